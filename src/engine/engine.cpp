@@ -1,0 +1,50 @@
+#include "engine/engine.h"
+
+#include "engine/prefs/preferences.h"
+#include "engine/services/clock.h"
+#include "engine/services/log.h"
+#include "engine/services/network.h"
+#include "engine/services/screen.h"
+
+namespace engine {
+
+struct Engine::Fallbacks {
+    NullLog log;
+    std::unique_ptr<Preferences> prefs;
+    FixedNetwork network;
+    FixedClock clock;
+    RecordingScreen screen;
+};
+
+Engine::Engine(Services services)
+    : fallbacks_(std::make_unique<Fallbacks>()),
+      services_(services),
+      scene_(std::make_unique<Scene>(*this)),
+      sceneManager_(*scene_) {
+    if (!services_.log) services_.log = &fallbacks_->log;
+    if (!services_.prefs) {
+        fallbacks_->prefs = Preferences::inMemory(*services_.log);
+        services_.prefs = fallbacks_->prefs.get();
+    }
+    if (!services_.network) services_.network = &fallbacks_->network;
+    if (!services_.clock) services_.clock = &fallbacks_->clock;
+    if (!services_.screen) services_.screen = &fallbacks_->screen;
+}
+
+Engine::~Engine() { scene_.reset(); }
+
+void Engine::tick(float seconds) {
+    time_.beginFrame(seconds);
+    scene_->runStarts();
+    // No physics world yet: every frame counts as one step for routines waiting on it.
+    routines_.runFixedStep();
+    scene_->runUpdates();
+    scheduler_.run(time_.time());
+    routines_.run();
+    scene_->runLateUpdates();
+    scene_->removeDestroyed();
+    sceneManager_.processPendingLoad();
+    input_.endFrame();
+}
+
+}  // namespace engine

@@ -1,0 +1,76 @@
+#pragma once
+// Engine: one running game. Owns the scene, the clocks, the scheduled calls and routines,
+// the template registry and the outside-world services, and runs frames.
+//
+//   engine::Engine e(services);
+//   e.sceneManager().add(1, "game", buildGameScene);
+//   e.sceneManager().loadSceneNow(1);
+//   while (running) e.tick(1.0f / 60.0f);
+
+#include <memory>
+
+#include "engine/input/input.h"
+#include "engine/scene/resources.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/time/routine_runner.h"
+#include "engine/time/scheduler.h"
+#include "engine/time/time.h"
+
+namespace engine {
+
+class Log;
+class Preferences;
+class Network;
+class Clock;
+class Screen;
+
+/// The outside world, as the game sees it. Unset entries get a quiet stand-in
+/// (no log, an in-memory store, a reachable network, a stopped clock, a 1080×1920 screen).
+struct Services {
+    Log* log = nullptr;
+    Preferences* prefs = nullptr;
+    Network* network = nullptr;
+    Clock* clock = nullptr;
+    Screen* screen = nullptr;
+};
+
+class Engine {
+public:
+    explicit Engine(Services services = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    /// Runs one frame lasting `seconds` of unscaled time.
+    void tick(float seconds);
+
+    Scene& scene() { return *scene_; }
+    SceneManager& sceneManager() { return sceneManager_; }
+    Resources& resources() { return resources_; }
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    Scheduler& scheduler() { return scheduler_; }
+    RoutineRunner& routines() { return routines_; }
+    Input& input() { return input_; }
+
+    Log& log() const { return *services_.log; }
+    Preferences& prefs() const { return *services_.prefs; }
+    Network& network() const { return *services_.network; }
+    Clock& clock() const { return *services_.clock; }
+    Screen& screen() const { return *services_.screen; }
+
+private:
+    struct Fallbacks;
+    std::unique_ptr<Fallbacks> fallbacks_;
+    Services services_;
+    Time time_;
+    Resources resources_;
+    Scheduler scheduler_;
+    RoutineRunner routines_{time_};
+    Input input_;
+    std::unique_ptr<Scene> scene_;
+    SceneManager sceneManager_;
+};
+
+}  // namespace engine
