@@ -1,0 +1,412 @@
+#include "engine/prefs/preferences.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::LogLevel;
+using engine::Preferences;
+using engine::RecordingLog;
+
+// A fresh folder per test, removed with everything in it afterwards.
+struct ScratchDir {
+    ScratchDir() {
+        std::string pattern = testing::TempDir() + "prefs-XXXXXX";
+        if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
+        path = pattern;
+    }
+    ~ScratchDir() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+    fs::path path;
+};
+
+std::string readBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const fs::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+bool hasErrorsOrWarnings(const RecordingLog& log) {
+    return std::any_of(log.entries().begin(), log.entries().end(),
+                       [](const auto& e) { return e.level != LogLevel::Info; });
+}
+
+TEST(Preferences, FreshStoreReturnsDefaults) {
+    RecordingLog log;
+    auto prefs = Preferences::inMemory(log);
+    ASSERT_NE(prefs, nullptr);
+    EXPECT_EQ(prefs->getInt("missing"), 0);
+    EXPECT_EQ(prefs->getInt("missing", -7), -7);
+    EXPECT_EQ(prefs->getString("missing"), "");
+    EXPECT_EQ(prefs->getString("missing", "fallback"), "fallback");
+    EXPECT_TRUE(prefs->entries().empty());
+    EXPECT_TRUE(prefs->file().empty());
+    prefs->flush();
+    EXPECT_FALSE(hasErrorsOrWarnings(log));
+}
+
+TEST(Preferences, IntsRoundTripAcrossTheWholeRange) {
+    RecordingLog log;
+    auto prefs = Preferences::inMemory(log);
+    const int32_t values[] = {0, 1, -1, 42, INT32_MIN, INT32_MIN + 1, INT32_MAX, INT32_MAX - 1};
+    for (int32_t v : values) {
+        prefs->setInt("same", v);
+        EXPECT_EQ(prefs->getInt("same", 7), v);
+        prefs->setInt("own " + std::to_string(v), v);
+    }
+    for (int32_t v : values) EXPECT_EQ(prefs->getInt("own " + std::to_string(v), 7), v);
+    EXPECT_FALSE(hasErrorsOrWarnings(log));
+}
+
+TEST(Preferences, AwkwardKeysAndValuesAreStoredVerbatim) {
+    RecordingLog log;
+    auto prefs = Preferences::inMemory(log);
+    const std::vector<std::string> awkward = {
+        "",
+        "it's",
+        "\"double\" and 'single'",
+        "'; DROP TABLE prefs; --",
+        "\"); DELETE FROM prefs; --",
+        "?1 ?2 :name @x $y",
+        "%_* LIKE patterns",
+        "tab\tnew\nline\r",
+        "  padded  ",
+        "ключ настройки",
+        "音量",
+        "🎮 controller",
+        std::string(5000, 'x'),
+    };
+    for (size_t i = 0; i < awkward.size(); ++i) {
+        prefs->setString(awkward[i], awkward[i] + " value");
+        prefs->setInt("int " + awkward[i], static_cast<int32_t>(i));
+        prefs->setString("value " + std::to_string(i), awkward[i]);
+    }
+    for (size_t i = 0; i < awkward.size(); ++i) {
+        SCOPED_TRACE("key " + std::to_string(i));
+        EXPECT_EQ(prefs->getString(awkward[i]), awkward[i] + " value");
+        EXPECT_EQ(prefs->getInt("int " + awkward[i], -1), static_cast<int32_t>(i));
+        EXPECT_EQ(prefs->getString("value " + std::to_string(i), "absent"), awkward[i]);
+    }
+    // Nothing was dropped, merged or lost to a quoting mistake.
+    EXPECT_EQ(prefs->entries().size(), 3 * awkward.size());
+
+    // An empty view may carry a null pointer; it must still mean "", not "absent".
+    prefs->setString("empty", std::string_view{});
+    EXPECT_EQ(prefs->getString("empty", "absent"), "");
+    prefs->setInt(std::string_view{}, 5);
+    EXPECT_EQ(prefs->getInt(""), 5);
+    EXPECT_FALSE(hasErrorsOrWarnings(log));
+}
+
+TEST(Preferences, SettingTheOtherKindReplacesTheValue) {
+    RecordingLog log;
+    auto prefs = Preferences::inMemory(log);
+    prefs->setInt("volume", 80);
+    prefs->setString("volume", "loud");
+    EXPECT_EQ(prefs->getInt("volume", -1), -1);
+    EXPECT_EQ(prefs->getString("volume"), "loud");
+
+    prefs->setString("name", "Ada");
+    prefs->setInt("name", 3);
+    EXPECT_EQ(prefs->getString("name", "none"), "none");
+    EXPECT_EQ(prefs->getInt("name"), 3);
+
+    const auto entries = prefs->entries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].key, "name");
+    EXPECT_TRUE(entries[0].isInt);
+    EXPECT_EQ(entries[0].intValue, 3);
+    EXPECT_EQ(entries[1].key, "volume");
+    EXPECT_FALSE(entries[1].isInt);
+    EXPECT_EQ(entries[1].stringValue, "loud");
+}
+
+TEST(Preferences, EntriesAreSortedByBytes) {
+    RecordingLog log;
+    auto prefs = Preferences::inMemory(log);
+    std::vector<std::string> keys = {"b", "B",  "a", "ä",    "a.b", "a b",
+                                     "z", "10", "9", "音量", "Z",   "aa"};
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (i % 2 == 0)
+            prefs->setInt(keys[i], static_cast<int32_t>(i));
+        else
+            prefs->setString(keys[i], "s" + std::to_string(i));
+    }
+    const auto entries = prefs->entries();
+    ASSERT_EQ(entries.size(), keys.size());
+    for (const auto& entry : entries) {
+        const auto i =
+            static_cast<size_t>(std::find(keys.begin(), keys.end(), entry.key) - keys.begin());
+        ASSERT_LT(i, keys.size()) << "unknown key " << entry.key;
+        EXPECT_EQ(entry.isInt, i % 2 == 0) << entry.key;
+        if (entry.isInt)
+            EXPECT_EQ(entry.intValue, static_cast<int32_t>(i)) << entry.key;
+        else
+            EXPECT_EQ(entry.stringValue, "s" + std::to_string(i)) << entry.key;
+    }
+    // std::string compares as unsigned bytes, which is the order the dump must use.
+    std::sort(keys.begin(), keys.end());
+    std::vector<std::string> got;
+    for (const auto& entry : entries) got.push_back(entry.key);
+    EXPECT_EQ(got, keys);
+}
+
+TEST(Preferences, ValuesSurviveReopening) {
+    ScratchDir dir;
+    const fs::path file = dir.path / "not" / "yet" / "there" / "prefs.db";
+    RecordingLog log;
+    {
+        auto prefs = Preferences::open(file, log);
+        EXPECT_EQ(prefs->file(), file);
+        prefs->setInt("volume", 80);
+        prefs->setInt("lowest", INT32_MIN);
+        prefs->setString("name", "'; DROP TABLE prefs; --");
+        prefs->setString("volume", "replaced");
+        prefs->flush();
+        prefs->setInt("after flush", 1);
+    }
+    EXPECT_TRUE(fs::is_regular_file(file));
+    auto prefs = Preferences::open(file, log);
+    EXPECT_EQ(prefs->getString("volume"), "replaced");
+    EXPECT_EQ(prefs->getInt("lowest"), INT32_MIN);
+    EXPECT_EQ(prefs->getString("name"), "'; DROP TABLE prefs; --");
+    EXPECT_EQ(prefs->getInt("after flush"), 1);
+    EXPECT_EQ(prefs->entries().size(), 4u);
+    EXPECT_FALSE(hasErrorsOrWarnings(log));
+}
+
+bool readIndex(int fd, int32_t& index) {
+    char* out = reinterpret_cast<char*>(&index);
+    size_t got = 0;
+    while (got < sizeof index) {
+        const ssize_t n = read(fd, out + got, sizeof index - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        got += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Runs in the forked child: writes until killed, reporting each write once set returns.
+[[noreturn]] void writeUntilKilled(const fs::path& file, int reportFd) {
+    try {
+        engine::StderrLog log;
+        auto prefs = Preferences::open(file, log);
+        for (int32_t i = 0; i < INT32_MAX; ++i) {
+            prefs->setInt("k" + std::to_string(i), i);
+            if (write(reportFd, &i, sizeof i) != static_cast<ssize_t>(sizeof i)) _exit(2);
+        }
+    } catch (...) {
+    }
+    _exit(1);
+}
+
+TEST(Preferences, KilledWriterLosesNoReportedWrite) {
+    ScratchDir dir;
+    const fs::path file = dir.path / "prefs.db";
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(fds[0]);
+        writeUntilKilled(file, fds[1]);
+    }
+    close(fds[1]);
+
+    std::vector<int32_t> reported;
+    int32_t index = 0;
+    while (reported.size() < 200 && readIndex(fds[0], index)) reported.push_back(index);
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    // Reports sent just before the kill are still waiting in the pipe.
+    while (readIndex(fds[0], index)) reported.push_back(index);
+    close(fds[0]);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        << "the writer stopped on its own after " << reported.size() << " writes";
+    ASSERT_GE(reported.size(), 200u);
+
+    RecordingLog log;
+    auto prefs = Preferences::open(file, log);
+    EXPECT_FALSE(hasErrorsOrWarnings(log));
+    for (int32_t i : reported) ASSERT_EQ(prefs->getInt("k" + std::to_string(i), -1), i);
+}
+
+// What a database and its journals hold; the shared-memory index and empty journals carry no
+// data (opening a database may create them).
+std::map<std::string, std::string> snapshot(const fs::path& file) {
+    std::map<std::string, std::string> files;
+    if (fs::exists(file)) files[""] = readBytes(file);
+    for (const char* suffix : {"-wal", "-journal"}) {
+        const std::string bytes = readBytes(file.string() + suffix);
+        if (!bytes.empty()) files[suffix] = bytes;
+    }
+    return files;
+}
+
+void makeGarbage(const fs::path& file) {
+    std::string bytes;
+    for (int i = 0; i < 3000; ++i) bytes += static_cast<char>((i * 7919) % 256);
+    writeBytes(file, bytes);
+}
+
+void makeGarbageWithLog(const fs::path& file) {
+    makeGarbage(file);
+    writeBytes(file.string() + "-wal", "a write-ahead log that belongs to it");
+}
+
+void makeTruncated(const fs::path& file) {
+    engine::NullLog quiet;
+    {
+        auto prefs = Preferences::open(file, quiet);
+        for (int i = 0; i < 500; ++i)
+            prefs->setString("key " + std::to_string(i), std::string(200, 'a' + i % 26));
+    }
+    std::string bytes = readBytes(file);
+    bytes.resize(bytes.size() / 2);
+    writeBytes(file, bytes);
+}
+
+// A healthy database, but someone else's table sits where ours should be.
+void makeForeignTable(const fs::path& file) {
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "CREATE TABLE prefs (name TEXT); INSERT INTO prefs VALUES ('x')",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+}
+
+// SQLite alone would treat this as a new database and delete the log.
+void makeEmptyBesideLog(const fs::path& file) {
+    writeBytes(file, "");
+    writeBytes(file.string() + "-wal", "frames that never reached the database");
+}
+
+TEST(Preferences, DamagedFileIsMovedAsideAndStoreStartsEmpty) {
+    const struct {
+        const char* name;
+        void (*make)(const fs::path&);
+    } cases[] = {
+        {"garbage", makeGarbage},
+        {"garbage with its log", makeGarbageWithLog},
+        {"truncated", makeTruncated},
+        {"foreign table", makeForeignTable},
+        {"empty beside its log", makeEmptyBesideLog},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        const fs::path file = dir.path / "prefs.db";
+        const fs::path copy = dir.path / "prefs.db.corrupt-1";
+        c.make(file);
+        const auto original = snapshot(file);
+        RecordingLog log;
+        {
+            auto prefs = Preferences::open(file, log);
+            EXPECT_TRUE(log.contains(LogLevel::Warning, copy.string())) << "warning names the copy";
+            EXPECT_EQ(prefs->file(), file);
+            EXPECT_TRUE(prefs->entries().empty());
+            prefs->setInt("fresh", 1);
+        }
+        // Compared as a whole so a mismatch does not print kilobytes of binary.
+        EXPECT_TRUE(snapshot(copy) == original) << "the copy holds every original byte";
+
+        log.clear();
+        auto reopened = Preferences::open(file, log);
+        EXPECT_FALSE(hasErrorsOrWarnings(log)) << "the new file is healthy";
+        EXPECT_EQ(reopened->getInt("fresh"), 1);
+    }
+}
+
+TEST(Preferences, DamagedFilesAreNeverOverwritten) {
+    ScratchDir dir;
+    const fs::path file = dir.path / "prefs.db";
+    auto at = [&](const char* name) { return dir.path / name; };
+    writeBytes(at("prefs.db.corrupt-1"), "kept from an earlier run");
+    writeBytes(at("prefs.db.corrupt-2-wal"), "a stray log from an earlier run");
+
+    RecordingLog log;
+    writeBytes(file, "first damaged file");
+    Preferences::open(file, log).reset();
+    EXPECT_TRUE(log.contains(LogLevel::Warning, at("prefs.db.corrupt-3").string()));
+    writeBytes(file, "second damaged file");
+    Preferences::open(file, log).reset();
+    EXPECT_TRUE(log.contains(LogLevel::Warning, at("prefs.db.corrupt-4").string()));
+
+    EXPECT_EQ(readBytes(at("prefs.db.corrupt-1")), "kept from an earlier run");
+    EXPECT_EQ(readBytes(at("prefs.db.corrupt-2-wal")), "a stray log from an earlier run");
+    EXPECT_FALSE(fs::exists(at("prefs.db.corrupt-2")));
+    EXPECT_EQ(readBytes(at("prefs.db.corrupt-3")), "first damaged file");
+    EXPECT_EQ(readBytes(at("prefs.db.corrupt-4")), "second damaged file");
+}
+
+TEST(Preferences, UnusablePathFallsBackToMemory) {
+    ScratchDir dir;
+    const fs::path blocker = dir.path / "settings";
+    writeBytes(blocker, "a file where a folder should be");
+    const fs::path file = blocker / "prefs.db";
+
+    RecordingLog log;
+    auto prefs = Preferences::open(file, log);
+    ASSERT_NE(prefs, nullptr);
+    EXPECT_TRUE(log.contains(LogLevel::Error, file.string()));
+    EXPECT_TRUE(prefs->file().empty());
+    prefs->setInt("volume", 80);
+    prefs->setString("name", "Ada");
+    EXPECT_EQ(prefs->getInt("volume"), 80);
+    EXPECT_EQ(prefs->getString("name"), "Ada");
+    EXPECT_EQ(readBytes(blocker), "a file where a folder should be");
+}
+
+TEST(Preferences, FailedWriteIsLoggedOnceAndKeepsEarlierValues) {
+    ScratchDir dir;
+    const fs::path file = dir.path / "prefs.db";
+    RecordingLog log;
+    auto prefs = Preferences::open(file, log);
+    prefs->setInt("kept", 1);
+
+    // Another connection holding the write lock makes our writes fail with "database is locked".
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    prefs->setInt("lost", 2);
+    prefs->setString("also lost", "x");
+    EXPECT_EQ(prefs->getInt("kept"), 1);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    ASSERT_EQ(log.entries().size(), 1u);
+    EXPECT_EQ(log.entries()[0].level, LogLevel::Error);
+    EXPECT_NE(log.entries()[0].message.find("lost"), std::string::npos);
+
+    prefs->setInt("after", 3);
+    prefs.reset();
+    auto reopened = Preferences::open(file, log);
+    EXPECT_EQ(reopened->getInt("kept"), 1);
+    EXPECT_EQ(reopened->getInt("after"), 3);
+    EXPECT_EQ(reopened->getInt("lost", -1), -1);
+    EXPECT_EQ(reopened->entries().size(), 2u);
+}
+
+}  // namespace
