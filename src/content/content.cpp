@@ -1,0 +1,14 @@
+#include "content/content.h"
+
+#include "content/city.h"
+#include "content/game_scene.h"
+#include "engine/engine.h"
+
+namespace content {
+
+void registerAll(engine::Engine& engine) {
+    registerCityTiles(engine);
+    engine.sceneManager().add(kGameScene, "game", buildGameScene);
+}
+
+}  // namespace content

@@ -36,6 +36,8 @@ Engine::~Engine() { scene_.reset(); }
 void Engine::tick(float seconds) {
     time_.beginFrame(seconds);
     scene_->runStarts();
+    // Button handlers run in the frame of the tap, before behaviours update.
+    eventSystem_.process(input_, *scene_, screen().width(), screen().height());
     // No physics world yet: every frame counts as one step for routines waiting on it.
     routines_.runFixedStep();
     scene_->runUpdates();

@@ -16,6 +16,7 @@
 #include "engine/time/routine_runner.h"
 #include "engine/time/scheduler.h"
 #include "engine/time/time.h"
+#include "engine/ui/event_system.h"
 
 namespace engine {
 
@@ -53,6 +54,8 @@ public:
     Scheduler& scheduler() { return scheduler_; }
     RoutineRunner& routines() { return routines_; }
     Input& input() { return input_; }
+    /// Pointer clicks and the selected interface object.
+    EventSystem& eventSystem() { return eventSystem_; }
 
     Log& log() const { return *services_.log; }
     Preferences& prefs() const { return *services_.prefs; }
@@ -69,6 +72,7 @@ private:
     Scheduler scheduler_;
     RoutineRunner routines_{time_};
     Input input_;
+    EventSystem eventSystem_;
     std::unique_ptr<Scene> scene_;
     SceneManager sceneManager_;
 };

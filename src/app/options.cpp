@@ -1,0 +1,83 @@
+#include "app/options.h"
+
+#include <charconv>
+#include <limits>
+
+namespace {
+
+template <class T>
+bool parseNumber(const std::string& text, T& out, T min, T max) {
+    T value{};
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size()) return false;
+    if (value < min || value > max) return false;
+    out = value;
+    return true;
+}
+
+}  // namespace
+
+const char* usageText() {
+    return "usage: crossway [--headless] [--frames N] [--seed N] [--data-dir DIR]\n"
+           "                [--dump-prefs] [--report] [--help]\n"
+           "  --headless      run without a window, as fast as possible, 1/60 s per frame\n"
+           "  --frames N      stop after N frames (headless default: 600)\n"
+           "  --seed N        seed the random generator (32-bit integer)\n"
+           "  --data-dir DIR  keep the saved game in DIR (created if missing)\n"
+           "  --dump-prefs    print every saved key as key<TAB>int|string<TAB>value and exit\n"
+           "  --report        print a JSON summary of the run as the last line\n";
+}
+
+ParseResult parseOptions(const std::vector<std::string>& args) {
+    ParseResult r;
+    Options& o = r.options;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                r.error = "option " + a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--dump-prefs") {
+            o.dumpPrefs = true;
+        } else if (a == "--report") {
+            o.report = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--frames") {
+            if (!value(v)) return r;
+            int64_t n = 0;
+            if (!parseNumber<int64_t>(v, n, 0, std::numeric_limits<int64_t>::max() / 2)) {
+                r.error = "bad value for --frames: '" + v + "' (a whole number, 0 or more)";
+                return r;
+            }
+            o.frames = n;
+        } else if (a == "--seed") {
+            if (!value(v)) return r;
+            int32_t n = 0;
+            if (!parseNumber<int32_t>(v, n, std::numeric_limits<int32_t>::min(),
+                                      std::numeric_limits<int32_t>::max())) {
+                r.error = "bad value for --seed: '" + v + "' (a 32-bit whole number)";
+                return r;
+            }
+            o.seed = n;
+        } else if (a == "--data-dir") {
+            if (!value(v)) return r;
+            if (v.empty()) {
+                r.error = "bad value for --data-dir: an empty path";
+                return r;
+            }
+            o.dataDir = v;
+        } else {
+            r.error = "unknown option: " + a;
+            return r;
+        }
+    }
+    return r;
+}

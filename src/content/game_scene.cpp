@@ -1,0 +1,194 @@
+// The game scene (build index 1): level controller, city, traffic parents and the level's
+// interface, wired as a level designer would wire them.
+
+#include "content/game_scene.h"
+
+#include <string>
+
+#include "content/palette.h"
+#include "content/ui_kit.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
+#include "engine/ui/animator.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "game/GameManager.h"
+#include "game/infoGetter.h"
+
+namespace content {
+
+using namespace engine;
+
+namespace {
+
+struct PopupRefs {
+    GameObject* root;
+    Text* title;
+    Text* percentage;  // fail popup only
+    Text* gotReward;
+    Text* x3Reward;
+    Text* nativeReward;
+    GameObject* hand;
+    GameObject* characters;
+    GameObject* mainMoney;
+};
+
+// A label that pulses while the payout counts.
+Text& pulsingLabel(Scene& s, std::string name, Transform& parent, const Layout& l, float size) {
+    Text& t = makeText(s, std::move(name), parent, l, "0", size, palette::kCoinGold);
+    auto& anim = t.gameObject().addComponent<Animator>();
+    anim.clip = AnimatorClip::Pulse;
+    return t;
+}
+
+PopupRefs buildPopup(Scene& s, Transform& canvas, bool cleared) {
+    const char* prefix = cleared ? "C" : "L";
+    PopupRefs r{};
+    Image& dim = makeImage(s, cleared ? "clearPop" : "failPop", canvas, fill(), {},
+                           palette::kDim);
+    r.root = &dim.gameObject();
+    Transform& root = dim.transform();
+
+    // Balance at the top, as on the level screen.
+    Image& pill = makeImage(s, std::string(prefix) + "MainMoneyPanel", root,
+                            at({1, 1}, {-200, -110}, {330, 100}), {"ui/pill"}, palette::kPanelDark);
+    makeImage(s, "coin", pill.transform(), at({0, 0.5f}, {50, 0}, {80, 80}), {"ui/coin"});
+    Text& money = pulsingLabel(s, std::string(prefix) + "MainMoney", pill.transform(),
+                               at({0.5f, 0.5f}, {35, 0}, {220, 90}), 56);
+    r.mainMoney = &money.gameObject();
+
+    Image& panel = makeImage(s, "panel", root, at({0.5f, 0.5f}, {0, 60}, {900, 1250}),
+                             {"ui/panel"}, cleared ? palette::kPanelWin : palette::kPanelLose);
+    Transform& p = panel.transform();
+    r.title = &makeText(s, cleared ? "lvlCl" : "lvlFl", p, at({0.5f, 1}, {0, -90}, {800, 120}),
+                        "Level 1", 96);
+    makeText(s, "headline", p, at({0.5f, 1}, {0, -200}, {800, 90}),
+             cleared ? "COMPLETED!" : "CRASHED!", 72, palette::kCoinGold);
+    if (!cleared)
+        r.percentage = &makeText(s, "LLvlPercentage", p, at({0.5f, 1}, {0, -290}, {800, 80}),
+                                 "0 % COMPLETED", 56);
+
+    GameObject& characters = makeNode(s, cleared ? "clearCharacter" : "failCharacter", p,
+                                      at({0.5f, 0.5f}, {0, 110}, {420, 420}));
+    const char* mood = cleared ? "happy" : "sad";
+    for (int i = 1; i <= 3; ++i) {
+        Image& figure = makeImage(s, "figure" + std::to_string(i), characters.transform(), fill(),
+                                  {std::string("figures/") + mood + std::to_string(i)});
+        figure.gameObject().setActive(false);  // one random figure is shown at the level end
+    }
+    r.characters = &characters;
+
+    Image& rewardBox = makeImage(s, "rewardBox", p, at({0.5f, 0.5f}, {0, -190}, {560, 130}),
+                                 {"ui/pill"}, palette::kPanelDark);
+    makeImage(s, "coin", rewardBox.transform(), at({0, 0.5f}, {70, 0}, {90, 90}), {"ui/coin"});
+    r.gotReward = &pulsingLabel(s, std::string(prefix) + "GotReward", rewardBox.transform(),
+                                at({0.5f, 0.5f}, {40, 0}, {380, 110}), 80);
+
+    Button& x3 = makeButton(s, "x3Button", p, at({0.5f, 0}, {0, 270}, {640, 150}),
+                            {"ui/button"}, palette::kButtonGreen, "");
+    makeImage(s, "adIcon", x3.transform(), at({0, 0.5f}, {75, 0}, {90, 90}), {"ui/ad"});
+    r.x3Reward = &makeText(s, std::string(prefix) + "X3Reward", x3.transform(),
+                           at({0.5f, 0.5f}, {30, 0}, {480, 130}), "0", 72);
+
+    Button& claim = makeButton(s, "claimButton", p, at({0.5f, 0}, {0, 100}, {440, 120}),
+                               {"ui/button"}, palette::kButtonBlue, "");
+    r.nativeReward = &makeText(s, std::string(prefix) + "NativeReward", claim.transform(),
+                               at({0.5f, 0.5f}, {0, 0}, {400, 110}), "0", 60);
+
+    Image& hand = makeImage(s, cleared ? "clearHand" : "failHand", p,
+                            at({0.5f, 0}, {170, 40}, {150, 150}), {"ui/hand"});
+    hand.gameObject().addComponent<Animator>().clip = AnimatorClip::Bob;
+    r.hand = &hand.gameObject();
+
+    r.root->setActive(false);
+    return r;
+}
+
+}  // namespace
+
+void buildGameScene(Scene& s) {
+    s.createObject("infoGetter").addComponent<infoGetter>();
+    s.createObject("cityParent");
+    s.createObject("vehicleParent");
+
+    // --- In-play interface -----------------------------------------------------------
+    GameObject& front = makeCanvas(s, "frontCanvas", 0);
+    Transform& f = front.transform();
+    GameObject& levelUI = makeNode(s, "levelUI", f, fill());
+    Transform& lv = levelUI.transform();
+
+    Image& barBack = makeImage(s, "levelBar", lv, at({0.5f, 1}, {0, -230}, {620, 56}),
+                               {"ui/bar"}, palette::kPanelDark);
+    Image& bar = makeImage(s, "lvlFill", barBack.transform(), fill(8), {"ui/bar"},
+                           palette::kProgress);
+    bar.type = ImageType::Filled;
+    bar.fillMethod = FillMethod::Horizontal;
+    bar.setFillAmount(0);
+    Image& cur = makeImage(s, "currentLevel", barBack.transform(), at({0, 0.5f}, {-40, 0}, {130, 130}),
+                           {"ui/circle"}, palette::kProgress);
+    Text& crnt = makeText(s, "crntLvlTxt", cur.transform(), fill(), "1", 64);
+    Image& nxt = makeImage(s, "nextLevel", barBack.transform(), at({1, 0.5f}, {40, 0}, {130, 130}),
+                           {"ui/circle"}, palette::kPanelDark);
+    Text& next = makeText(s, "nxtLvlTxt", nxt.transform(), fill(), "2", 64);
+
+    Image& moneyPanel = makeImage(s, "moneyDisplay", f, at({1, 1}, {-200, -110}, {330, 100}),
+                                  {"ui/pill"}, palette::kPanelDark);
+    makeImage(s, "coin", moneyPanel.transform(), at({0, 0.5f}, {50, 0}, {80, 80}), {"ui/coin"});
+    Text& money = makeText(s, "Text", moneyPanel.transform(), at({0.5f, 0.5f}, {35, 0}, {220, 90}),
+                           "0", 56, palette::kCoinGold);
+
+    makeNode(s, "TxtPos", f, fill());
+
+    Image& tutorial = makeImage(s, "handObj", f, at({0.5f, 0}, {60, 520}, {220, 220}), {"ui/hand"});
+    tutorial.gameObject().addComponent<Animator>().clip = AnimatorClip::Bob;
+    makeText(s, "tapHint", tutorial.transform(), at({0.5f, 0}, {-60, -60}, {600, 80}),
+             "TAP TO RELEASE A CAR", 52);
+
+    Image& banner = makeImage(s, "bannerSpace", f, {{0, 0}, {1, 0}, {0, 80}, {0, 160}, {0.5f, 0.5f}},
+                              {}, palette::kBannerSpace);
+
+    // --- Level-end popups -----------------------------------------------------------
+    GameObject& popups = makeCanvas(s, "popupCanvas", 10);
+    PopupRefs fail = buildPopup(s, popups.transform(), false);
+    PopupRefs clear = buildPopup(s, popups.transform(), true);
+
+    GameObject& rewardCanvas = makeCanvas(s, "rewardCanvas", 20);
+    makeImage(s, "dim", rewardCanvas.transform(), fill(), {}, palette::kDim);
+    rewardCanvas.setActive(false);
+
+    // --- The level controller -------------------------------------------------------
+    GameObject& managerObject = s.createObject("GameManager");
+    auto& gm = managerObject.addComponent<GameManager>();
+    gm.clearHand = clear.hand;
+    gm.failHand = fail.hand;
+    gm.crntLvlTxt = &crnt;
+    gm.nxtLvlTxt = &next;
+    gm.handObj = &tutorial.gameObject();
+    gm.bannerSpace = &banner.gameObject();
+    gm.frontCanvas = &front;
+    gm.failPop = fail.root;
+    gm.clearPop = clear.root;
+    gm.failCharacter = fail.characters;
+    gm.clearCharacter = clear.characters;
+    gm.rewardCanvas = &rewardCanvas;
+    gm.LLvlPercentage = fail.percentage;
+    gm.LGotReward = fail.gotReward;
+    gm.LX3Reward = fail.x3Reward;
+    gm.LNativeReward = fail.nativeReward;
+    gm.CGotReward = clear.gotReward;
+    gm.CX3Reward = clear.x3Reward;
+    gm.CNativeReward = clear.nativeReward;
+    gm.lvlFill = &bar;
+    gm.lvlFl = fail.title;
+    gm.lvlCl = clear.title;
+    gm.mainMoneyTxt = &money.gameObject();
+    gm.CMainMoney = clear.mainMoney;
+    gm.LMainMoney = fail.mainMoney;
+    for (int i = 1; i <= 3; ++i) {
+        gm.happyFaces.push_back({"faces/happy" + std::to_string(i)});
+        gm.sadFaces.push_back({"faces/sad" + std::to_string(i)});
+    }
+}
+
+}  // namespace content

@@ -1,0 +1,18 @@
+#pragma once
+// The game's colours, in one place so the screens match.
+
+#include "engine/math/color.h"
+
+namespace content::palette {
+
+inline constexpr engine::Color kDim = engine::Color::hex(0x0B1020, 0.72f);
+inline constexpr engine::Color kPanelDark = engine::Color::hex(0x1E2740, 0.85f);
+inline constexpr engine::Color kPanelWin = engine::Color::hex(0x2F9E63);
+inline constexpr engine::Color kPanelLose = engine::Color::hex(0xD9534F);
+inline constexpr engine::Color kProgress = engine::Color::hex(0x3DD68C);
+inline constexpr engine::Color kCoinGold = engine::Color::hex(0xFFD23F);
+inline constexpr engine::Color kButtonGreen = engine::Color::hex(0x35C46A);
+inline constexpr engine::Color kButtonBlue = engine::Color::hex(0x3A8DFF);
+inline constexpr engine::Color kBannerSpace = engine::Color::hex(0x101522, 0.9f);
+
+}  // namespace content::palette

@@ -1,0 +1,35 @@
+#pragma once
+// Animator: a looping idle effect on an interface element (a pulse, a spin, a bob). It only
+// keeps time; the renderer reads the effect and applies it on top of the element's own
+// layout, so game code stays free to set the element's scale and position. Disabling it (or
+// hiding its object) stops the effect.
+
+#include "engine/scene/behaviour.h"
+
+namespace engine {
+
+enum class AnimatorClip { None, Pulse, Spin, Bob };
+
+class Animator final : public Behaviour {
+public:
+    AnimatorClip clip = AnimatorClip::None;
+    /// Cycles per second of game time.
+    float speed = 1;
+
+    /// How far through the current cycle, 0..1.
+    float phase() const { return phase_; }
+    /// Scale factor of a running pulse (1 ± 0.1), else 1.
+    float pulseScale() const;
+    /// Turn of a running spin in degrees, clockwise on screen, else 0.
+    float spinDegrees() const;
+    /// Vertical offset of a running bob in the element's units (± 10), else 0.
+    float bobOffset() const;
+
+    void update() override;
+
+private:
+    bool playing(AnimatorClip c) const { return clip == c && isActiveAndEnabled(); }
+    float phase_ = 0;
+};
+
+}  // namespace engine

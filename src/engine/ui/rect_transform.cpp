@@ -1,0 +1,86 @@
+#include "engine/ui/rect_transform.h"
+
+#include <algorithm>
+
+#include "engine/engine.h"
+#include "engine/scene/game_object.h"
+#include "engine/services/screen.h"
+#include "engine/ui/canvas.h"
+
+namespace engine {
+
+namespace {
+
+Vec2 mul(Vec2 a, Vec2 b) { return {a.x * b.x, a.y * b.y}; }
+
+// A layout node's own rectangle (relative to its pivot, unscaled) and the mapping from its
+// local space to canvas space: canvas = origin + scale * local.
+struct Frame {
+    Rect local;
+    Vec2 origin;
+    Vec2 scale{1, 1};
+};
+
+Frame frameOf(const GameObject& o, Vec2 canvasSize);
+
+// The frame an object lays out against: the nearest parent with a canvas or a rect transform,
+// else the whole canvas.
+Frame parentFrameOf(const GameObject& o, Vec2 canvasSize) {
+    for (const Transform* t = o.transform().parent(); t; t = t->parent()) {
+        const GameObject& p = t->gameObject();
+        if (p.getComponent<Canvas>() || p.getComponent<RectTransform>())
+            return frameOf(p, canvasSize);
+    }
+    return {{0, 0, canvasSize.x, canvasSize.y}, {}, {1, 1}};
+}
+
+Frame frameOf(const GameObject& o, Vec2 canvasSize) {
+    const RectTransform* rt = o.getComponent<RectTransform>();
+    if (o.getComponent<Canvas>() || !rt) {
+        // A canvas covers the screen whatever its own layout values say.
+        Vec2 pivot = rt ? rt->pivot() : Vec2{0.5f, 0.5f};
+        Vec2 low = mul(pivot, canvasSize) * -1.0f;
+        return {{low.x, low.y, canvasSize.x, canvasSize.y}, low * -1.0f, {1, 1}};
+    }
+    Frame parent = parentFrameOf(o, canvasSize);
+    Vec2 parentMin = parent.local.min(), parentSize = parent.local.size();
+    Vec2 anchorLow = parentMin + mul(rt->anchorMin(), parentSize);
+    Vec2 anchorSpan = mul(rt->anchorMax() - rt->anchorMin(), parentSize);
+    Vec2 size = anchorSpan + rt->sizeDelta();
+    Vec2 pivotInParent = anchorLow + mul(anchorSpan, rt->pivot()) + rt->anchoredPosition();
+    Vec2 low = mul(rt->pivot(), size) * -1.0f;
+    Vec3 s = o.transform().localScale();
+    return {{low.x, low.y, size.x, size.y},
+            parent.origin + mul(parent.scale, pivotInParent),
+            mul(parent.scale, {s.x, s.y})};
+}
+
+Vec2 canvasSizeFor(const GameObject& o, int screenW, int screenH) {
+    if (const Canvas* c = Canvas::of(o)) return c->canvasSize(screenW, screenH);
+    return {static_cast<float>(screenW), static_cast<float>(screenH)};
+}
+
+}  // namespace
+
+Rect RectTransform::rect() const {
+    return rect(engine().screen().width(), engine().screen().height());
+}
+
+Rect RectTransform::rect(int screenW, int screenH) const {
+    return frameOf(gameObject(), canvasSizeFor(gameObject(), screenW, screenH)).local;
+}
+
+Rect RectTransform::canvasRect() const {
+    return canvasRect(engine().screen().width(), engine().screen().height());
+}
+
+Rect RectTransform::canvasRect(int screenW, int screenH) const {
+    Frame f = frameOf(gameObject(), canvasSizeFor(gameObject(), screenW, screenH));
+    Vec2 a = f.origin + mul(f.scale, f.local.min());
+    Vec2 b = f.origin + mul(f.scale, f.local.max());
+    // A negative scale mirrors the element; it still covers the same area.
+    float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    return {x0, y0, std::max(a.x, b.x) - x0, std::max(a.y, b.y) - y0};
+}
+
+}  // namespace engine

@@ -1,0 +1,82 @@
+#pragma once
+// GameManager: the level controller and the level's shared state. Prepares the scene, reads
+// the level's row, fills the labels, drives the progress bar and starts the fail sequence.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/scene/behaviour.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/ref.h"
+#include "engine/scene/resources.h"
+#include "engine/ui/image.h"
+#include "engine/ui/sprite.h"
+#include "engine/ui/text.h"
+
+class GameManager : public engine::Behaviour {
+public:
+    // The level's parameters, from the level table.
+    float speedOfVehicle = 0;
+    float rotateSpeed = 0;
+    float posMoveSpeed = 0;
+    int32_t junctionCount = 0;
+    int32_t carsOfJunction = 0;
+    float difBtwCars = 0;
+
+    engine::Ref<engine::GameObject> clearHand;
+    engine::Ref<engine::GameObject> failHand;
+    engine::Ref<engine::GameObject> cityParent;
+    bool isGameOver = false;
+    engine::Ref<engine::Text> crntLvlTxt;
+    engine::Ref<engine::Text> nxtLvlTxt;
+    std::vector<engine::Template> vehicleList;
+    engine::Ref<engine::GameObject> handObj;
+    engine::Ref<engine::GameObject> bannerSpace;
+    float totalCars = 0;
+    float carCountInverse = 0;
+    int32_t scoreMoney = 0;
+    engine::Ref<engine::GameObject> frontCanvas;
+    engine::Ref<engine::GameObject> failPop;
+    engine::Ref<engine::GameObject> clearPop;
+    engine::Ref<engine::GameObject> failCharacter;
+    engine::Ref<engine::GameObject> clearCharacter;
+    engine::Ref<engine::GameObject> rewardCanvas;
+    engine::Ref<engine::Text> LLvlPercentage;
+    engine::Ref<engine::Text> LGotReward;
+    engine::Ref<engine::Text> LX3Reward;
+    engine::Ref<engine::Text> LNativeReward;
+    engine::Ref<engine::Text> CGotReward;
+    engine::Ref<engine::Text> CX3Reward;
+    engine::Ref<engine::Text> CNativeReward;
+    engine::Ref<engine::Image> lvlFill;
+    bool loopOnce = false;
+    engine::Ref<engine::Text> lvlFl;
+    engine::Ref<engine::Text> lvlCl;
+    engine::Ref<engine::GameObject> mainMoneyTxt;
+    engine::Ref<engine::GameObject> CMainMoney;
+    engine::Ref<engine::GameObject> LMainMoney;
+    int32_t totalGotDolllars = 0;
+    engine::Template crash;
+    engine::Template subCrash;
+    std::vector<engine::Sprite> happyFaces;
+    std::vector<engine::Sprite> sadFaces;
+
+    void awake() override;
+    void start() override;
+    void update() override;
+
+    /// Places the first two city blocks.
+    void spawnNativeCity();
+    /// Opens the fail popup; scheduled 2 seconds after the first crash.
+    void levelFail();
+
+    static inline const engine::Methods<GameManager> kMethods{
+        {"levelFail", &GameManager::levelFail},
+    };
+    const engine::MethodTable* methods() const override { return &kMethods; }
+
+    /// Largest change of the progress bar in one frame.
+    static constexpr float kFillStep = 0.02f;
+    /// Delay between the first crash and the fail popup, seconds.
+    static constexpr float kFailDelay = 2.0f;
+};

@@ -1,0 +1,104 @@
+// The crossway program as a user or a script runs it.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ProgramRun {
+    int exitCode;
+    std::string out;  // standard output
+    std::string err;  // standard error
+};
+
+ProgramRun crossway(const std::string& args) {
+    fs::path errFile = fs::path(testing::TempDir()) / "crossway-stderr.txt";
+    std::string cmd = std::string(CROSSWAY_BINARY) + " " + args + " 2>" + errFile.string();
+    ProgramRun r{-1, {}, {}};
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf;
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+    int status = pclose(p);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (FILE* e = fopen(errFile.c_str(), "r")) {
+        while ((n = fread(buf.data(), 1, buf.size(), e)) > 0) r.err.append(buf.data(), n);
+        fclose(e);
+    }
+    return r;
+}
+
+std::string lastLine(const std::string& s) {
+    std::string t = s;
+    while (!t.empty() && t.back() == '\n') t.pop_back();
+    size_t nl = t.rfind('\n');
+    return nl == std::string::npos ? t : t.substr(nl + 1);
+}
+
+fs::path freshDir(const std::string& name) {
+    fs::path d = fs::path(testing::TempDir()) / ("crossway-cli-" + name);
+    fs::remove_all(d);
+    return d;
+}
+
+TEST(Program, HeadlessRunReportsLevelOneOnAFreshFolder) {
+    fs::path dir = freshDir("fresh") / "not" / "yet";
+    ProgramRun r = crossway("--headless --frames 120 --data-dir " + dir.string() + " --report");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::string json = lastLine(r.out);
+    for (const char* part : {"\"level\":1", "\"money\":0", "\"frames\":120", "\"scene\":1",
+                             "\"junctionCount\":1", "\"carsOfJunction\":1",
+                             "\"speedOfVehicle\":5", "\"totalCars\":1", "\"lvlFill\":0",
+                             "\"isGameOver\":false"})
+        EXPECT_NE(json.find(part), std::string::npos) << part << " in " << json;
+    EXPECT_TRUE(fs::exists(dir / "prefs.db"));
+}
+
+TEST(Program, DumpPrefsListsSortedKeysAndRunsNoGame) {
+    fs::path dir = freshDir("dump");
+    ASSERT_EQ(crossway("--headless --frames 2 --data-dir " + dir.string()).exitCode, 0);
+    ProgramRun r = crossway("--dump-prefs --data-dir " + dir.string());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("level\tint\t1\n"), std::string::npos) << r.out;
+    std::vector<std::string> keys;
+    for (size_t at = 0; at < r.out.size();) {
+        size_t nl = r.out.find('\n', at);
+        keys.push_back(r.out.substr(at, r.out.find('\t', at) - at));
+        at = nl == std::string::npos ? r.out.size() : nl + 1;
+    }
+    EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
+}
+
+TEST(Program, BadOptionsExitWithUsage) {
+    for (const char* args : {"--frobnicate", "--frames", "--frames -3", "--frames 12x",
+                             "--seed 99999999999", "--data-dir"}) {
+        ProgramRun r = crossway(args);
+        EXPECT_EQ(r.exitCode, 2) << args;
+        EXPECT_NE(r.err.find("usage: crossway"), std::string::npos) << args;
+        std::string first = r.err.substr(0, r.err.find('\n'));
+        std::string opt = std::string(args).substr(0, std::string(args).find(' '));
+        EXPECT_NE(first.find(opt), std::string::npos) << "names " << opt << ": " << first;
+        EXPECT_TRUE(r.out.empty());
+    }
+}
+
+TEST(Program, SameSeedSameRun) {
+    auto run = [](const std::string& name) {
+        fs::path dir = freshDir(name);
+        return lastLine(crossway("--headless --frames 30 --seed 42 --report --data-dir " +
+                                 dir.string()).out);
+    };
+    EXPECT_EQ(run("seed-a"), run("seed-b"));
+}
+
+}  // namespace
