@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -21,7 +22,11 @@ struct ProgramRun {
 };
 
 ProgramRun crossway(const std::string& args) {
-    fs::path errFile = fs::path(testing::TempDir()) / "crossway-stderr.txt";
+    // ctest runs tests in parallel processes: each call gets its own file.
+    static int calls = 0;
+    fs::path errFile = fs::path(testing::TempDir()) /
+                       ("crossway-stderr-" + std::to_string(getpid()) + "-" +
+                        std::to_string(++calls) + ".txt");
     std::string cmd = std::string(CROSSWAY_BINARY) + " " + args + " 2>" + errFile.string();
     ProgramRun r{-1, {}, {}};
     FILE* p = popen(cmd.c_str(), "r");
@@ -35,6 +40,7 @@ ProgramRun crossway(const std::string& args) {
         while ((n = fread(buf.data(), 1, buf.size(), e)) > 0) r.err.append(buf.data(), n);
         fclose(e);
     }
+    fs::remove(errFile);
     return r;
 }
 
