@@ -5,6 +5,8 @@
 #include "engine/services/log.h"
 #include "engine/services/network.h"
 #include "engine/services/screen.h"
+#include "engine/services/haptics.h"
+#include "engine/services/url_opener.h"
 
 namespace engine {
 
@@ -14,6 +16,8 @@ struct Engine::Fallbacks {
     FixedNetwork network;
     FixedClock clock;
     RecordingScreen screen;
+    RecordingHaptics haptics;
+    RecordingUrlOpener urls;
 };
 
 Engine::Engine(Services services)
@@ -29,6 +33,8 @@ Engine::Engine(Services services)
     if (!services_.network) services_.network = &fallbacks_->network;
     if (!services_.clock) services_.clock = &fallbacks_->clock;
     if (!services_.screen) services_.screen = &fallbacks_->screen;
+    if (!services_.haptics) services_.haptics = &fallbacks_->haptics;
+    if (!services_.urls) services_.urls = &fallbacks_->urls;
 }
 
 Engine::~Engine() { scene_.reset(); }

@@ -25,15 +25,20 @@ class Preferences;
 class Network;
 class Clock;
 class Screen;
+class Haptics;
+class UrlOpener;
 
 /// The outside world, as the game sees it. Unset entries get a quiet stand-in
-/// (no log, an in-memory store, a reachable network, a stopped clock, a 1080×1920 screen).
+/// (no log, an in-memory store, a reachable network, a stopped clock, a 1080×1920 screen,
+/// recorded haptics and addresses).
 struct Services {
     Log* log = nullptr;
     Preferences* prefs = nullptr;
     Network* network = nullptr;
     Clock* clock = nullptr;
     Screen* screen = nullptr;
+    Haptics* haptics = nullptr;
+    UrlOpener* urls = nullptr;
 };
 
 class Engine {
@@ -62,6 +67,8 @@ public:
     Network& network() const { return *services_.network; }
     Clock& clock() const { return *services_.clock; }
     Screen& screen() const { return *services_.screen; }
+    Haptics& haptics() const { return *services_.haptics; }
+    UrlOpener& urls() const { return *services_.urls; }
 
 private:
     struct Fallbacks;

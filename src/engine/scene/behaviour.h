@@ -14,6 +14,9 @@
 
 namespace engine {
 
+class Collider;
+struct Collision;
+
 class Behaviour : public Component {
 public:
     // Steps, each called by the engine. Empty by default.
@@ -24,6 +27,11 @@ public:
     virtual void lateUpdate() {} ///< every frame, after updates, calls and routines
     virtual void onDisable() {}  ///< each time it stops being enabled and active
     virtual void onDestroy() {}  ///< once, when removed (only if it was awake)
+    virtual void fixedUpdate() {}  ///< before each physics step
+    /// When this object's collider first touches another (one of them has a rigid body).
+    virtual void onCollisionEnter(const Collision&) {}
+    /// When this object's collider first overlaps a trigger volume, or a collider enters its own.
+    virtual void onTriggerEnter(Collider&) {}
 
     /// The operations this class exposes to invoke() by name; none by default.
     virtual const MethodTable* methods() const { return nullptr; }
