@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "content/home_screen.h"
 #include "content/palette.h"
 #include "content/ui_kit.h"
 #include "engine/scene/game_object.h"
@@ -134,13 +135,14 @@ void buildGameScene(Scene& s) {
 
     Image& moneyPanel = makeImage(s, "moneyDisplay", f, at({1, 1}, {-200, -110}, {330, 100}),
                                   {"ui/pill"}, palette::kPanelDark);
-    makeImage(s, "coin", moneyPanel.transform(), at({0, 0.5f}, {50, 0}, {80, 80}), {"ui/coin"});
+    // The balance label must stay the display's first child: screens find it that way.
     Text& money = makeText(s, "Text", moneyPanel.transform(), at({0.5f, 0.5f}, {35, 0}, {220, 90}),
                            "0", 56, palette::kCoinGold);
+    makeImage(s, "coin", moneyPanel.transform(), at({0, 0.5f}, {50, 0}, {80, 80}), {"ui/coin"});
 
     makeNode(s, "TxtPos", f, fill());
 
-    Image& tutorial = makeImage(s, "handObj", f, at({0.5f, 0}, {60, 520}, {220, 220}), {"ui/hand"});
+    Image& tutorial = makeImage(s, "handObj", lv, at({0.5f, 0}, {60, 520}, {220, 220}), {"ui/hand"});
     tutorial.gameObject().addComponent<Animator>().clip = AnimatorClip::Bob;
     makeText(s, "tapHint", tutorial.transform(), at({0.5f, 0}, {-60, -60}, {600, 80}),
              "TAP TO RELEASE A CAR", 52);
@@ -185,6 +187,7 @@ void buildGameScene(Scene& s) {
     gm.mainMoneyTxt = &money.gameObject();
     gm.CMainMoney = clear.mainMoney;
     gm.LMainMoney = fail.mainMoney;
+    buildHomeScreens(s);
     for (int i = 1; i <= 3; ++i) {
         gm.happyFaces.push_back({"faces/happy" + std::to_string(i)});
         gm.sadFaces.push_back({"faces/sad" + std::to_string(i)});
