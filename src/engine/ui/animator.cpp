@@ -8,16 +8,22 @@
 namespace engine {
 
 namespace {
-float wave(float phase) { return std::sin(2.0f * std::numbers::pi_v<float> * phase); }
+float wave(float phase) {
+    return std::sin(2.0f * std::numbers::pi_v<float> * phase);
+}
 }  // namespace
 
 float Animator::pulseScale() const {
     return playing(AnimatorClip::Pulse) ? 1.0f + 0.1f * wave(phase_) : 1.0f;
 }
 
-float Animator::spinDegrees() const { return playing(AnimatorClip::Spin) ? 360.0f * phase_ : 0.0f; }
+float Animator::spinDegrees() const {
+    return playing(AnimatorClip::Spin) ? 360.0f * phase_ : 0.0f;
+}
 
-float Animator::bobOffset() const { return playing(AnimatorClip::Bob) ? 10.0f * wave(phase_) : 0.0f; }
+float Animator::bobOffset() const {
+    return playing(AnimatorClip::Bob) ? 10.0f * wave(phase_) : 0.0f;
+}
 
 void Animator::update() {
     // Kept within one cycle so a long session does not lose float precision.

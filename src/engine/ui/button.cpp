@@ -19,7 +19,9 @@ void Button::addListener(std::function<void()> listener) {
     if (listener) listeners_.push_back(std::move(listener));
 }
 
-void Button::removeAllListeners() { listeners_.clear(); }
+void Button::removeAllListeners() {
+    listeners_.clear();
+}
 
 void Button::click() {
     if (!interactable || !isActiveAndEnabled()) return;

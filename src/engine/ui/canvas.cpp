@@ -16,7 +16,7 @@ float Canvas::scaleFactor(int screenW, int screenH) const {
     float logWidth = std::log2(w / referenceResolution.x);
     float logHeight = std::log2(h / referenceResolution.y);
     float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
-    return std::exp2(logWidth + (logHeight - logWidth) * match) * 0 + (w / referenceResolution.x) * (1 - match) + (h / referenceResolution.y) * match;
+    return std::exp2(logWidth + (logHeight - logWidth) * match);
 }
 
 Vec2 Canvas::canvasSize(int screenW, int screenH) const {

@@ -30,7 +30,8 @@ void collect(const GameObject& o, const Canvas* canvas, std::vector<Drawn>& out)
     if (!o.activeSelf()) return;
     if (const Canvas* own = o.getComponent<Canvas>()) canvas = own;
     if (canvas) out.push_back({&o, canvas, static_cast<int>(out.size())});
-    for (const Transform* child : o.transform().children()) collect(child->gameObject(), canvas, out);
+    for (const Transform* child : o.transform().children())
+        collect(child->gameObject(), canvas, out);
 }
 
 std::vector<Drawn> drawOrder(const Scene& scene) {
@@ -49,10 +50,11 @@ bool hits(const Graphic& g, const Drawn& where, Vec2 screenPoint, int screenW, i
 
 }  // namespace
 
-void EventSystem::setSelectedGameObject(GameObject* object) { selected_ = object; }
+void EventSystem::setSelectedGameObject(GameObject* object) {
+    selected_ = object;
+}
 
-Button* EventSystem::raycast(Vec2 screenPoint, const Scene& scene, int screenW,
-                             int screenH) const {
+Button* EventSystem::raycast(Vec2 screenPoint, const Scene& scene, int screenW, int screenH) const {
     std::vector<Drawn> drawn = drawOrder(scene);
     // Built on first need: a button's target graphic usually sits on the button's own object.
     std::unordered_map<const GameObject*, const Drawn*> byObject;

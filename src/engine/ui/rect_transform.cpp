@@ -11,7 +11,9 @@ namespace engine {
 
 namespace {
 
-Vec2 mul(Vec2 a, Vec2 b) { return {a.x * b.x, a.y * b.y}; }
+Vec2 mul(Vec2 a, Vec2 b) {
+    return {a.x * b.x, a.y * b.y};
+}
 
 // A layout node's own rectangle (relative to its pivot, unscaled) and the mapping from its
 // local space to canvas space: canvas = origin + scale * local.

@@ -43,7 +43,7 @@ std::optional<Color> parseHexColor(std::string_view v) {
 struct Token {
     enum Kind { Literal, Open, Close } kind;
     std::string_view text;  // as written, shown when the tag goes unmatched
-    Color color{};           // of an Open tag
+    Color color{};          // of an Open tag
     bool matched = false;
 };
 
@@ -101,8 +101,10 @@ void matchTags(std::vector<Token>& tokens) {
 
 void append(std::vector<TextRun>& runs, std::string_view text, Color color) {
     if (text.empty()) return;
-    if (!runs.empty() && runs.back().color == color) runs.back().text += text;
-    else runs.push_back({std::string(text), color});
+    if (!runs.empty() && runs.back().color == color)
+        runs.back().text += text;
+    else
+        runs.push_back({std::string(text), color});
 }
 
 }  // namespace
