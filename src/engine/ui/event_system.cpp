@@ -1,6 +1,5 @@
 #include "engine/ui/event_system.h"
 
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -55,34 +54,29 @@ void EventSystem::setSelectedGameObject(GameObject* object) {
 }
 
 Button* EventSystem::raycast(Vec2 screenPoint, const Scene& scene, int screenW, int screenH) const {
-    std::vector<Drawn> drawn = drawOrder(scene);
-    // Built on first need: a button's target graphic usually sits on the button's own object.
-    std::unordered_map<const GameObject*, const Drawn*> byObject;
-    auto placeOf = [&](const GameObject& o) -> const Drawn* {
-        if (byObject.empty())
-            for (const Drawn& d : drawn) byObject.emplace(d.object, &d);
-        auto it = byObject.find(&o);
-        return it == byObject.end() ? nullptr : it->second;
-    };
-
-    Button* best = nullptr;
-    std::pair<int, int> bestDepth{};
+    // The top-most graphic under the point takes the press, as on a real screen: a popup's
+    // backdrop shields the buttons behind it. The press goes to the nearest button at or
+    // above that graphic, if that button can be pressed.
+    const std::vector<Drawn> drawn = drawOrder(scene);
+    const Drawn* top = nullptr;
     for (const Drawn& d : drawn) {
         for (const auto& component : d.object->components()) {
-            auto* button = dynamic_cast<Button*>(component.get());
-            if (!button || !button->interactable || !button->isActiveAndEnabled()) continue;
-            const Graphic* target = button->targetGraphic();
-            if (!target) continue;
-            const Drawn* place =
-                &target->gameObject() == d.object ? &d : placeOf(target->gameObject());
-            if (!place || !hits(*target, *place, screenPoint, screenW, screenH)) continue;
-            if (!best || place->depth() > bestDepth) {
-                best = button;
-                bestDepth = place->depth();
+            auto* g = dynamic_cast<const Graphic*>(component.get());
+            if (g && hits(*g, d, screenPoint, screenW, screenH) &&
+                (!top || d.depth() >= top->depth())) {
+                top = &d;
+                break;
             }
         }
     }
-    return best;
+    if (!top) return nullptr;
+    for (const Transform* t = &top->object->transform(); t; t = t->parent()) {
+        if (auto* button = t->gameObject().getComponent<Button>()) {
+            bool usable = button->interactable && button->isActiveAndEnabled();
+            return usable ? button : nullptr;
+        }
+    }
+    return nullptr;
 }
 
 bool EventSystem::isPointerOverUi(Vec2 screenPoint, const Scene& scene, int screenW,

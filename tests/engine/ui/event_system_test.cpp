@@ -71,34 +71,46 @@ TEST_F(UiEvents, RaycastPicksTheTopMostButtonInDrawOrder) {
     EXPECT_EQ(hitAt({200, 200}), &below);
 }
 
-TEST_F(UiEvents, RaycastSkipsWhatCannotTakeATap) {
+TEST_F(UiEvents, RaycastPassesThroughWhatIsNotDrawnButABlockedButtonShields) {
     Button& under = w.button("under", canvas, {0, 0, 400, 400});
     struct Case {
         const char* name;
         std::function<void(Button&)> spoil;
+        bool reachesUnder;  // false: the spoilt button's image still takes the press
     } cases[] = {
-        {"hidden", [](Button& b) { b.gameObject().setActive(false); }},
+        {"hidden", [](Button& b) { b.gameObject().setActive(false); }, true},
         {"inside a hidden parent",
-         [](Button& b) { b.transform().parent()->gameObject().setActive(false); }},
-        {"button disabled", [](Button& b) { b.setEnabled(false); }},
-        {"not interactable", [](Button& b) { b.interactable = false; }},
-        {"image not a raycast target", [](Button& b) { b.targetGraphic()->raycastTarget = false; }},
-        {"image disabled", [](Button& b) { b.targetGraphic()->setEnabled(false); }},
-        {"no target graphic",
+         [](Button& b) { b.transform().parent()->gameObject().setActive(false); }, true},
+        {"image not a raycast target",
+         [](Button& b) { b.targetGraphic()->raycastTarget = false; }, true},
+        {"image disabled", [](Button& b) { b.targetGraphic()->setEnabled(false); }, true},
+        {"no graphic",
          [this](Button& b) {
              scene.destroy(*b.gameObject().getComponent<Image>());
              frame();
-         }},
+         },
+         true},
+        {"button disabled", [](Button& b) { b.setEnabled(false); }, false},
+        {"not interactable", [](Button& b) { b.interactable = false; }, false},
     };
     for (const Case& c : cases) {
         GameObject& holder = w.element(std::string("holder ") + c.name, canvas).gameObject();
         Button& top = w.button(c.name, holder, {0, 0, 400, 400});
         ASSERT_EQ(hitAt({50, 50}), &top) << c.name;
         c.spoil(top);
-        EXPECT_EQ(hitAt({50, 50}), &under) << c.name;
+        EXPECT_EQ(hitAt({50, 50}), c.reachesUnder ? &under : nullptr) << c.name;
         scene.destroy(holder);
         frame();
     }
+}
+
+TEST_F(UiEvents, BackdropOnTopShieldsTheButtonsBehindIt) {
+    Button& behind = w.button("behind", canvas, {0, 0, 400, 400});
+    GameObject& popup = w.canvas("popup", 3);
+    w.element("backdrop", popup, {0, 0, 1080, 1920}).gameObject().addComponent<Image>();
+    EXPECT_EQ(hitAt({50, 50}), nullptr);
+    popup.setActive(false);
+    EXPECT_EQ(hitAt({50, 50}), &behind);
 }
 
 TEST_F(UiEvents, HitAreaIsTheTargetGraphicsRectangle) {
