@@ -1,7 +1,187 @@
+// The screens around play: home, settings and the garage's shell, with the UiManager that
+// runs them and the haptic cues, wired as a level designer would wire them.
+
 #include "content/home_screen.h"
+
+#include <cassert>
+#include <string>
+
+#include "content/palette.h"
+#include "content/ui_kit.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
+#include "engine/services/haptics_driver.h"
+#include "engine/ui/animator.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "ui/UiManager.h"
+#include "ui/sound_manager.h"
+#include "ui/vibration_demo.h"
 
 namespace content {
 
-void buildHomeScreens(engine::Scene&) {}
+using namespace engine;
+
+namespace {
+
+// Over the level interface (frontCanvas, 0), under the level-end popups (10) and the daily
+// reward popup (20), which may open over the home screen.
+constexpr int kHomeOrder = 1;
+constexpr int kSettingOrder = 2;
+constexpr int kStoreOrder = 3;
+
+constexpr Color kInvisible{1, 1, 1, 0};
+
+void bind(Button& button, Ref<UiManager> ui, void (UiManager::*operation)()) {
+    button.addListener([ui, operation] {
+        if (UiManager* m = ui.get()) (m->*operation)();
+    });
+}
+
+struct HomeRefs {
+    GameObject* canvas;
+    Button* garage;
+    Button* setting;
+};
+
+HomeRefs buildHome(Scene& s) {
+    GameObject& canvas = makeCanvas(s, "homeCanvas", kHomeOrder);
+    Transform& c = canvas.transform();
+    // Drawn first, under everything: takes the presses that land on no button, so they reach
+    // no screen underneath.
+    makeImage(s, "tapArea", c, fill(), {}, kInvisible);
+
+    Text& title = makeText(s, "title", c, at({0.5f, 1}, {0, -450}, {1000, 220}), "Crossway", 170);
+    title.bold = true;
+    Text& hint = makeText(s, "tapHint", c, at({0.5f, 0}, {0, 620}, {900, 110}), "Tap to play", 72);
+    hint.gameObject().addComponent<Animator>().clip = AnimatorClip::Pulse;
+
+    HomeRefs r{&canvas, nullptr, nullptr};
+    r.setting = &makeButton(s, "settingBtn", c, at({0, 1}, {130, -110}, {150, 150}),
+                            {"ui/settings"}, palette::kPanelDark, "");
+    r.garage = &makeButton(s, "garageBtn", c, at({0, 0}, {220, 330}, {320, 200}), {"ui/button"},
+                           palette::kButtonBlue, "Garage");
+    // Opens the daily reward popup; its handler comes with the reward itself.
+    makeButton(s, "rewardBtn", c, at({1, 0}, {-220, 330}, {320, 200}), {"ui/button"},
+               palette::kButtonGreen, "Daily gift");
+    return r;
+}
+
+struct SettingRefs {
+    GameObject* canvas;
+    Button* close;
+    Button* sound;
+    Button* music;
+    Button* vibration;
+    Text* visits;
+    Button* profile;
+    Button* privacy;
+    Button* rate;
+};
+
+SettingRefs buildSettings(Scene& s, const Sprite& switchOn) {
+    GameObject& canvas = makeCanvas(s, "settingCanvas", kSettingOrder);
+    makeImage(s, "dim", canvas.transform(), fill(), {}, palette::kDim);
+    Image& panel = makeImage(s, "panel", canvas.transform(), at({0.5f, 0.5f}, {0, 0}, {920, 1500}),
+                             {"ui/panel"}, palette::kPanelDark);
+    Transform& p = panel.transform();
+
+    SettingRefs r{};
+    r.canvas = &canvas;
+    makeText(s, "title", p, at({0.5f, 1}, {0, -110}, {800, 130}), "Settings", 96).bold = true;
+    r.close = &makeButton(s, "closeBtn", p, at({1, 1}, {-70, -70}, {120, 120}), {"ui/close"},
+                          palette::kPanelLose, "X");
+
+    struct Row {
+        const char* label;
+        const char* name;
+        float y;
+        Button** button;
+    } rows[] = {{"Sound", "soundBtn", -300, &r.sound},
+                {"Music", "musicBtn", -460, &r.music},
+                {"Vibration", "vibroBtn", -620, &r.vibration}};
+    for (const Row& row : rows) {
+        makeText(s, std::string(row.name) + "Label", p, at({0.5f, 1}, {-160, row.y}, {440, 120}),
+                 row.label, 64, Color::white(), TextAlign::Left);
+        *row.button = &makeButton(s, row.name, p, at({0.5f, 1}, {250, row.y}, {240, 120}), switchOn,
+                                  Color::white(), "");
+    }
+
+    r.visits = &makeText(s, "txtInstTxt", p, at({0.5f, 1}, {0, -820}, {840, 100}), "", 44);
+    // White, so the dimmed look (white at half alpha) only fades it; the sprite has the colour.
+    r.profile = &makeButton(s, "InstaBtn", p, at({0.5f, 1}, {0, -960}, {640, 140}),
+                            {"ui/profileButton"}, Color::white(), "Visit our profile +50", 56);
+    r.privacy = &makeButton(s, "privacyBtn", p, at({0.5f, 0}, {-210, 130}, {380, 130}),
+                            {"ui/button"}, palette::kButtonBlue, "Privacy", 56);
+    r.rate = &makeButton(s, "rateBtn", p, at({0.5f, 0}, {210, 130}, {380, 130}), {"ui/button"},
+                         palette::kButtonGreen, "Rate us", 56);
+    return r;
+}
+
+struct StoreRefs {
+    GameObject* canvas;
+    Button* back;
+};
+
+StoreRefs buildStoreShell(Scene& s) {
+    GameObject& canvas = makeCanvas(s, "storeCanvas", kStoreOrder);
+    Transform& c = canvas.transform();
+    makeImage(s, "background", c, fill(), {}, palette::kPanelDark);
+    makeText(s, "title", c, at({0.5f, 1}, {0, -110}, {700, 130}), "Garage", 96).bold = true;
+    Button& back = makeButton(s, "backBtn", c, at({0, 1}, {130, -110}, {150, 150}), {"ui/back"},
+                              palette::kButtonBlue, "<");
+    return {&canvas, &back};
+}
+
+}  // namespace
+
+void buildHomeScreens(Scene& s) {
+    GameObject* levelUI = s.find("frontCanvas/levelUI");
+    assert(levelUI && "the level interface is built first");
+
+    HomeRefs home = buildHome(s);
+    const Sprite switchOn{"ui/switchOn"};
+    SettingRefs settings = buildSettings(s, switchOn);
+    StoreRefs store = buildStoreShell(s);
+
+    s.createObject("HapticsDriver").addComponent<HapticsDriver>();
+    s.createObject("VibrationDemo").addComponent<VibrationDemo>();
+
+    auto& ui = s.createObject("UiManager").addComponent<UiManager>();
+    ui.homeCanvas = home.canvas;
+    ui.settingCanvas = settings.canvas;
+    ui.storeCanvas = store.canvas;
+    ui.levelUi = levelUI;
+    ui.txtInstTxt = settings.visits;
+    ui.vibroBtn = settings.vibration;
+    ui.musicBtn = settings.music;
+    ui.soundBtn = settings.sound;
+    ui.onBtnSprite = switchOn;
+    ui.offBtnSprite = {"ui/switchOff"};
+    ui.InstaBtn = &settings.profile->gameObject();
+
+    Ref<UiManager> self(ui);
+    bind(*home.garage, self, &UiManager::onGarageSelect);
+    bind(*home.setting, self, &UiManager::onSettingSelect);
+    bind(*settings.close, self, &UiManager::closeSetting);
+    bind(*settings.sound, self, &UiManager::onSound);
+    bind(*settings.music, self, &UiManager::onMusic);
+    bind(*settings.vibration, self, &UiManager::onVibro);
+    bind(*settings.profile, self, &UiManager::instaUrl);
+    bind(*settings.privacy, self, &UiManager::privacyUrl);
+    bind(*settings.rate, self, &UiManager::rateUrl);
+
+    // Until the garage arrives: back to the home screen.
+    Ref<GameObject> homeCanvas(home.canvas), storeCanvas(store.canvas);
+    store.back->addListener([self, homeCanvas, storeCanvas] {
+        if (storeCanvas) storeCanvas->setActive(false);
+        if (homeCanvas) homeCanvas->setActive(true);
+        if (self && self->sManager) self->sManager->onButtonTap();
+    });
+
+    // Only the home screen shows when the scene opens.
+    settings.canvas->setActive(false);
+    store.canvas->setActive(false);
+}
 
 }  // namespace content

@@ -55,10 +55,13 @@ TEST_F(LevelController, PreparesTheSceneWhenCreated) {
 }
 
 TEST_F(LevelController, SceneHoldsEveryObjectTheLevelReaches) {
-    GameManager& gm = play();
+    // Looked up before start: the home screen hides the level interface until play begins.
+    engine.sceneManager().loadSceneNow(content::kGameScene);
     for (const char* path : {"cityParent", "vehicleParent", "levelUI", "TxtPos", "moneyDisplay",
                              "frontCanvas/moneyDisplay/Text"})
         EXPECT_NE(engine.scene().find(path), nullptr) << path;
+    engine.tick(1.0f / 60.0f);
+    GameManager& gm = *engine.scene().findObjectOfType<GameManager>();
     EXPECT_EQ(engine.scene().findObjectsOfType<GameManager>().size(), 1u);
     EXPECT_EQ(engine.scene().findObjectsOfType<infoGetter>().size(), 1u);
     EXPECT_TRUE(gm.clearHand && gm.failHand && gm.crntLvlTxt && gm.nxtLvlTxt && gm.handObj &&
@@ -151,11 +154,12 @@ TEST_F(LevelController, ProgressBarMovesAtMostTwoHundredthsAFrame) {
 
 TEST_F(LevelController, FirstCrashSchedulesTheFailOnce) {
     GameManager& gm = play();
+    const size_t others = engine.scheduler().pending();  // calls of other behaviours
     gm.isGameOver = true;
     engine.tick(1.0f / 60.0f);  // the frame that sees the crash
     EXPECT_TRUE(gm.loopOnce);
     EXPECT_TRUE(gm.isInvoking("levelFail"));
-    EXPECT_EQ(engine.scheduler().pending(), 1u);
+    EXPECT_EQ(engine.scheduler().pending(), others + 1);
     for (int i = 0; i < 119; ++i) engine.tick(1.0f / 60.0f);
     EXPECT_TRUE(gm.isInvoking("levelFail")) << "not a frame early";
     engine.tick(1.0f / 60.0f);

@@ -1,0 +1,208 @@
+#include "ui/UiManager.h"
+
+#include <string>
+#include <utility>
+
+#include "engine/engine.h"
+#include "engine/prefs/preferences.h"
+#include "engine/scene/game_object.h"
+#include "engine/services/log.h"
+#include "engine/services/url_opener.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "game/AbriviateNumber.h"
+#include "game/GameManager.h"
+#include "ui/sound_manager.h"
+#include "ui/vibration_demo.h"
+
+using engine::GameObject;
+
+namespace {
+
+// A dimmed control: white at half alpha.
+constexpr engine::Color kDimmed{1, 1, 1, 0.5f};
+
+bool shown(const engine::Ref<GameObject>& o) {
+    return o && o->activeSelf();
+}
+
+void setActive(const engine::Ref<GameObject>& o, bool active) {
+    if (o) o->setActive(active);
+}
+
+engine::Image* imageOf(const engine::Ref<engine::Button>& button) {
+    return button ? dynamic_cast<engine::Image*>(button->targetGraphic()) : nullptr;
+}
+
+engine::Image* imageOf(const engine::Ref<GameObject>& o) {
+    return o ? o->getComponent<engine::Image>() : nullptr;
+}
+
+// 1 becomes 0 and 0 becomes 1; any other value is kept. Returns the value now stored.
+int32_t toggle(engine::Preferences& prefs, std::string_view key) {
+    int32_t value = prefs.getInt(key, 0);
+    if (value == 1)
+        value = 0;
+    else if (value == 0)
+        value = 1;
+    else
+        return value;
+    prefs.setInt(key, value);
+    return value;
+}
+
+}  // namespace
+
+void UiManager::start() {
+    sManager = scene().findObjectOfType<SoundManager>();
+    vibro = scene().findObjectOfType<VibrationDemo>();
+
+    engine::Preferences& prefs = engine().prefs();
+    if (prefs.getInt("Lalalala", 0) == 0) {
+        prefs.setInt("forVibration", 1);
+        prefs.setInt("forMusic", 1);
+        prefs.setInt("forSound", 1);
+        prefs.setInt("Lalalala", 100);
+    }
+
+    setActive(levelUi, false);
+    setActive(storeCanvas, false);
+    setActive(settingCanvas, false);
+    setActive(homeCanvas, true);
+
+    checkAllBtns();
+    // Presses in the first second are ignored: the tap that ended the last level must not
+    // start this one.
+    invoke("starttWait", 1.0f);
+}
+
+void UiManager::update() {
+    if (!engine().input().pointerDown()) return;
+    // A press on a button selects it, so only a press on empty space gets past this.
+    if (engine().eventSystem().currentSelectedGameObject()) return;
+    if (!shown(homeCanvas)) return;
+    if (shown(settingCanvas)) return;
+    if (shown(storeCanvas)) return;
+    if (shown(levelUi)) return;
+    if (auto* gm = scene().findObjectOfType<GameManager>(); gm && shown(gm->rewardCanvas)) return;
+    if (!canStart) return;
+    invoke("startWait", 0.001f);
+}
+
+void UiManager::starttWait() {
+    canStart = true;
+}
+
+void UiManager::startWait() {
+    gameIsStarted = true;
+    setActive(levelUi, true);
+    setActive(homeCanvas, false);
+}
+
+void UiManager::checkAllBtns() {
+    engine::Preferences& prefs = engine().prefs();
+    const std::pair<const engine::Ref<engine::Button>*, const char*> switches[] = {
+        {&soundBtn, "forSound"}, {&musicBtn, "forMusic"}, {&vibroBtn, "forVibration"}};
+    for (auto [button, key] : switches) {
+        engine::Image* image = imageOf(*button);
+        if (!image) continue;
+        int32_t value = prefs.getInt(key, 0);
+        if (value == 1)
+            image->setSprite(onBtnSprite);
+        else if (value == 0)
+            image->setSprite(offBtnSprite);
+    }
+}
+
+// The setting is written before the tap cue, so switching sound off is silent and switching it
+// on is heard.
+void UiManager::onSound() {
+    toggle(engine().prefs(), "forSound");
+    checkAllBtns();
+    if (sManager) sManager->onButtonTap();
+}
+
+void UiManager::onMusic() {
+    toggle(engine().prefs(), "forMusic");
+    checkAllBtns();
+    if (sManager) sManager->onButtonTap();
+}
+
+void UiManager::onVibro() {
+    engine::Preferences& prefs = engine().prefs();
+    int32_t before = prefs.getInt("forVibration", 0);
+    int32_t after = toggle(prefs, "forVibration");
+    // Switching on lets the player feel it at once.
+    if (before == 0 && after == 1 && vibro) vibro->mediumImpact();
+    checkAllBtns();
+    if (sManager) sManager->onButtonTap();
+}
+
+void UiManager::onGarageSelect() {
+    setActive(homeCanvas, false);
+    setActive(storeCanvas, true);
+    if (sManager) sManager->onButtonTap();
+}
+
+void UiManager::onSettingSelect() {
+    setActive(homeCanvas, false);
+    setActive(settingCanvas, true);
+    writeVisitText();
+    if (sManager) sManager->onButtonTap();
+    // The dimmed look is not stored, so it is put back each time the screen opens.
+    if (engine().prefs().getInt("instaTap", 0) == kMaxProfileVisits)
+        if (engine::Image* image = imageOf(InstaBtn)) image->setColor(kDimmed);
+}
+
+void UiManager::closeSetting() {
+    setActive(settingCanvas, false);
+    setActive(homeCanvas, true);
+    if (sManager) sManager->onButtonTap();
+}
+
+void UiManager::instaUrl() {
+    engine::Image* image = imageOf(InstaBtn);
+    if (!image || image->color().a != 1.0f) return;
+
+    engine::Preferences& prefs = engine().prefs();
+    int32_t visits = prefs.getInt("instaTap", 0) + 1;
+    prefs.setInt("instaTap", visits);
+    if (sManager) sManager->onButtonTap();
+    openUrl(links::kMakerProfile);
+
+    // Paid whether or not the page could be shown.
+    int32_t money = prefs.getInt("money", 0) + kProfileVisitReward;
+    prefs.setInt("money", money);
+    if (GameObject* display = scene().find("moneyDisplay");
+        display && display->transform().childCount() > 0)
+        if (auto* label = display->transform().child(0).gameObject().getComponent<engine::Text>())
+            label->setText(AbriviateNumber::GetAbreviation(money));
+
+    if (visits == kMaxProfileVisits) image->setColor(kDimmed);
+    writeVisitText();
+}
+
+void UiManager::privacyUrl() {
+    if (sManager) sManager->onButtonTap();
+    openUrl(links::kPrivacyPolicy);
+}
+
+void UiManager::rateUrl() {
+    if (sManager) sManager->onButtonTap();
+    openUrl(AppUrl);
+}
+
+void UiManager::writeVisitText() {
+    if (!txtInstTxt) return;
+    int32_t remaining = kMaxProfileVisits - engine().prefs().getInt("instaTap", 0);
+    if (remaining >= 1)
+        txtInstTxt->setText("<color=#FF748c>" + std::to_string(remaining) +
+                            " times </color> more you can visit instagram profile!");
+    else
+        txtInstTxt->setText(" you reached maximum limit to visit instagram profile!");
+}
+
+void UiManager::openUrl(std::string_view url) {
+    if (!engine().urls().open(url)) engine().log().warning("could not open " + std::string(url));
+}
