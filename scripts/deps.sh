@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config ccache
-  libsqlite3-dev
+  libsqlite3-dev libbullet-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 

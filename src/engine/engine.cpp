@@ -1,5 +1,6 @@
 #include "engine/engine.h"
 
+#include "engine/physics/physics_world.h"
 #include "engine/prefs/preferences.h"
 #include "engine/services/clock.h"
 #include "engine/services/log.h"
@@ -23,6 +24,7 @@ struct Engine::Fallbacks {
 Engine::Engine(Services services)
     : fallbacks_(std::make_unique<Fallbacks>()),
       services_(services),
+      physics_(std::make_unique<PhysicsWorld>()),
       scene_(std::make_unique<Scene>(*this)),
       sceneManager_(*scene_) {
     if (!services_.log) services_.log = &fallbacks_->log;
@@ -44,8 +46,9 @@ void Engine::tick(float seconds) {
     scene_->runStarts();
     // Button handlers run in the frame of the tap, before behaviours update.
     eventSystem_.process(input_, *scene_, screen().width(), screen().height());
-    // No physics world yet: every frame counts as one step for routines waiting on it.
-    routines_.runFixedStep();
+    // Fixed steps run on game time: a time scale of 0 stops physics.
+    physics_->fixedDeltaTime = time_.fixedDeltaTime();
+    physics_->advance(*scene_, time_.deltaTime(), [&] { routines_.runFixedStep(); });
     scene_->runUpdates();
     scheduler_.run(time_.time());
     routines_.run();

@@ -27,6 +27,7 @@ class Clock;
 class Screen;
 class Haptics;
 class UrlOpener;
+class PhysicsWorld;
 
 /// The outside world, as the game sees it. Unset entries get a quiet stand-in
 /// (no log, an in-memory store, a reachable network, a stopped clock, a 1080×1920 screen,
@@ -61,6 +62,8 @@ public:
     Input& input() { return input_; }
     /// Pointer clicks and the selected interface object.
     EventSystem& eventSystem() { return eventSystem_; }
+    /// The 3D physics of the scene; it steps by time().fixedDeltaTime() of game time.
+    PhysicsWorld& physics() { return *physics_; }
 
     Log& log() const { return *services_.log; }
     Preferences& prefs() const { return *services_.prefs; }
@@ -80,6 +83,7 @@ private:
     RoutineRunner routines_{time_};
     Input input_;
     EventSystem eventSystem_;
+    std::unique_ptr<PhysicsWorld> physics_;  // outlives the scene's colliders
     std::unique_ptr<Scene> scene_;
     SceneManager sceneManager_;
 };

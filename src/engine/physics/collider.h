@@ -1,7 +1,8 @@
 #pragma once
 // Collider: the shape an object has for the physics world. Without a Rigidbody on the same
 // object it is kinematic: the world moves it to its transform's pose before every step, and
-// pushes dynamic bodies out of its way.
+// pushes dynamic bodies out of its way. A collider on a child of a rigid body stays kinematic
+// too (it follows its transform) and never touches that body.
 
 #include "engine/math/vec.h"
 #include "engine/scene/behaviour.h"

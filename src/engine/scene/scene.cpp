@@ -307,6 +307,13 @@ void Scene::runUpdates() {
     }
 }
 
+void Scene::runFixedUpdates() {
+    for (size_t i = 0; i < behaviours_.size(); ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b && b->started_ && b->isActiveAndEnabled()) b->fixedUpdate();
+    }
+}
+
 void Scene::runLateUpdates() {
     for (size_t i = 0; i < behaviours_.size(); ++i) {
         Behaviour* b = behaviours_[i];

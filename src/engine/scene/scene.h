@@ -97,6 +97,8 @@ public:
     void runStarts();
     void runUpdates();
     void runLateUpdates();
+    /// fixedUpdate of every started behaviour; the physics world calls it before each step.
+    void runFixedUpdates();
     /// Removes what was destroyed this frame.
     void removeDestroyed();
     /// Removes every object not kept through loads, then builds the next scene.
