@@ -3,12 +3,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "app/bot.h"
 #include "app/options.h"
 #include "app/report.h"
+#include "app/script.h"
 #include "content/content.h"
 #include "engine/engine.h"
 #include "engine/prefs/preferences.h"
@@ -17,6 +22,8 @@
 #include "engine/services/random.h"
 #include "engine/services/screen.h"
 #include "game/GameManager.h"
+#include "ui/UiManager.h"
+#include "world/CameraManager.h"
 #include "platform/interface_network.h"
 
 namespace fs = std::filesystem;
@@ -43,7 +50,42 @@ int dumpPrefs(const engine::Preferences& prefs) {
     return 0;
 }
 
-std::string report(engine::Engine& engine, int64_t frames) {
+// Presses the pointer for one frame at points given as fractions from the top-left corner.
+class PointerFeed {
+public:
+    void beforeFrame(engine::Engine& engine, std::optional<engine::Vec2> tap) {
+        engine::Input& input = engine.input();
+        if (held_) {
+            input.releaseAt(at_);
+            held_ = false;
+        }
+        if (!tap) return;
+        const engine::Screen& screen = engine.screen();
+        at_ = {tap->x * static_cast<float>(screen.width()),
+               (1 - tap->y) * static_cast<float>(screen.height())};
+        input.pressAt(at_);
+        held_ = true;
+    }
+
+private:
+    bool held_ = false;
+    engine::Vec2 at_{};
+};
+
+// What the run saw happen, for the report.
+struct RunStats {
+    int crashes = 0;
+    bool wasGameOver = false;
+
+    void afterFrame(engine::Engine& engine) {
+        auto* gm = engine.scene().findObjectOfType<GameManager>(true);
+        bool over = gm && gm->isGameOver;
+        if (over && !wasGameOver) ++crashes;
+        wasGameOver = over;
+    }
+};
+
+std::string report(engine::Engine& engine, int64_t frames, const RunStats& stats) {
     JsonObject j;
     j.add("level", engine.prefs().getInt("level", 0))
         .add("money", engine.prefs().getInt("money", 0))
@@ -55,8 +97,22 @@ std::string report(engine::Engine& engine, int64_t frames) {
             .add("speedOfVehicle", gm->speedOfVehicle)
             .add("totalCars", gm->totalCars)
             .add("lvlFill", gm->lvlFill ? gm->lvlFill->fillAmount() : 0.0f)
-            .add("isGameOver", gm->isGameOver);
+            .add("isGameOver", gm->isGameOver)
+            .add("carCountInverse", gm->carCountInverse)
+            .add("scoreMoney", gm->scoreMoney);
     }
+    if (auto* ui = engine.scene().findObjectOfType<UiManager>(true))
+        j.add("gameIsStarted", ui->gameIsStarted);
+    if (auto* rig = engine.scene().findObjectOfType<CameraManager>(true))
+        j.add("cameraZ", rig->transform().position().z);
+    int vehicles = 0;
+    if (engine::GameObject* road = engine.scene().find("vehicleParent"))
+        for (size_t i = 0; i < road->transform().childCount(); ++i)
+            if (road->transform().child(i).gameObject().compareTag("vehicle")) ++vehicles;
+    j.add("vehicles", vehicles)
+        .add("junctionsUsed",
+             static_cast<int>(engine.scene().findGameObjectsWithTag("usedJunction").size()))
+        .add("crashes", stats.crashes);
     return j.str();
 }
 
@@ -92,9 +148,43 @@ int main(int argc, char** argv) {
     content::registerAll(engine);
     engine.sceneManager().loadSceneNow(content::kGameScene);
 
-    int64_t frames = opt.frames.value_or(kDefaultHeadlessFrames);
-    for (int64_t i = 0; i < frames; ++i) engine.tick(kFrameTime);
+    std::vector<ScriptTap> taps;
+    if (!opt.script.empty()) {
+        std::ifstream in(opt.script);
+        if (!in) {
+            std::fprintf(stderr, "crossway: cannot read the script %s\n", opt.script.c_str());
+            return 2;
+        }
+        std::stringstream text;
+        text << in.rdbuf();
+        ScriptParse script = parseScript(text.str());
+        if (!script.error.empty()) {
+            std::fprintf(stderr, "crossway: %s: %s\n", opt.script.c_str(), script.error.c_str());
+            return 2;
+        }
+        taps = std::move(script.taps);
+    }
 
-    if (opt.report) std::printf("%s\n", report(engine, frames).c_str());
+    PointerFeed pointer;
+    AutoPlayer bot;
+    RunStats stats;
+    size_t nextTap = 0;
+    int64_t frames = opt.frames.value_or(kDefaultHeadlessFrames);
+    for (int64_t frame = 1; frame <= frames; ++frame) {
+        std::optional<engine::Vec2> tap;
+        while (nextTap < taps.size() && taps[nextTap].frame == frame) {
+            tap = engine::Vec2{taps[nextTap].x, taps[nextTap].y};
+            ++nextTap;
+        }
+        if (opt.autoplay && !tap) {
+            tap = bot.decide(engine, frame);
+            for (const std::string& line : bot.takeEvents()) std::printf("%s\n", line.c_str());
+        }
+        pointer.beforeFrame(engine, tap);
+        engine.tick(kFrameTime);
+        stats.afterFrame(engine);
+    }
+
+    if (opt.report) std::printf("%s\n", report(engine, frames, stats).c_str());
     return 0;
 }

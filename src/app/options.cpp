@@ -19,11 +19,13 @@ bool parseNumber(const std::string& text, T& out, T min, T max) {
 
 const char* usageText() {
     return "usage: crossway [--headless] [--frames N] [--seed N] [--data-dir DIR]\n"
-           "                [--dump-prefs] [--report] [--help]\n"
+           "                [--script FILE] [--autoplay] [--dump-prefs] [--report] [--help]\n"
            "  --headless      run without a window, as fast as possible, 1/60 s per frame\n"
            "  --frames N      stop after N frames (headless default: 600)\n"
            "  --seed N        seed the random generator (32-bit integer)\n"
            "  --data-dir DIR  keep the saved game in DIR (created if missing)\n"
+           "  --script FILE   timed taps, one a line: FRAME tap X Y (X, Y: 0..1 from top-left)\n"
+           "  --autoplay      a bot plays: it starts the level and releases cars when clear\n"
            "  --dump-prefs    print every saved key as key<TAB>int|string<TAB>value and exit\n"
            "  --report        print a JSON summary of the run as the last line\n";
 }
@@ -67,6 +69,15 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
                 return r;
             }
             o.seed = n;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--script") {
+            if (!value(v)) return r;
+            if (v.empty()) {
+                r.error = "bad value for --script: an empty path";
+                return r;
+            }
+            o.script = v;
         } else if (a == "--data-dir") {
             if (!value(v)) return r;
             if (v.empty()) {

@@ -14,6 +14,8 @@ struct Options {
     bool dumpPrefs = false;
     bool report = false;
     bool help = false;
+    std::string script;  // timed pointer input file; empty: none
+    bool autoplay = false;
 };
 
 struct ParseResult {

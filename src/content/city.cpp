@@ -1,23 +1,80 @@
-// The ten city tiles "cityNew/1".."cityNew/10": 100 units of road each.
+// The ten city tiles "cityNew/1".."cityNew/10": 100 units of road each, with one or two side
+// roads whose junctions hold the player's queues.
 
 #include "content/city.h"
 
 #include <string>
+#include <vector>
 
+#include "content/shapes.h"
 #include "engine/engine.h"
+#include "engine/physics/collider.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
+#include "game/junctionManager.h"
+#include "world/cityManage.h"
 
 namespace content {
 
-void registerCityTiles(engine::Engine& engine) {
-    for (int n = 1; n <= kCityTileCount; ++n) {
-        engine.resources().add("cityNew/" + std::to_string(n), [n](engine::Scene& s) -> engine::GameObject& {
-            engine::GameObject& root = s.createObject("cityNew" + std::to_string(n));
-            s.createObject("road", &root.transform());
-            return root;
-        });
+using namespace engine;
+
+namespace {
+
+struct JunctionPlace {
+    float z;    // along the tile
+    float yaw;  // 90: queue on the +x side, 270: on the −x side
+};
+
+// One or two side roads per tile, never closer than the camera's hand-over reach, so the
+// camera always meets them one at a time.
+std::vector<JunctionPlace> junctionsOf(int tile) {
+    switch (tile) {
+        case 1: return {{50, 90}};
+        case 2: return {{25, 270}, {75, 90}};
+        case 3: return {{50, 270}};
+        case 4: return {{25, 90}, {75, 270}};
+        case 5: return {{40, 90}};
+        case 6: return {{25, 90}, {75, 90}};
+        case 7: return {{60, 270}};
+        case 8: return {{25, 270}, {75, 270}};
+        case 9: return {{45, 90}};
+        default: return {{30, 270}, {80, 90}};
     }
+}
+
+void buildJunction(Scene& s, Transform& tile, const JunctionPlace& j) {
+    GameObject& junction = s.createObject("junction", &tile);
+    junction.transform().setLocalPosition({0, 0, j.z});
+    junction.transform().setLocalRotation(Quat::euler(0, j.yaw, 0));
+    // Child 0: where the camera stops, a little short of the junction so it looks down on it.
+    GameObject& anchor = s.createObject("camAnchor", &junction.transform());
+    anchor.transform().setPosition({0, kCameraHeight, j.z - kCameraStandOff});
+    junction.addComponent<junctionManager>();
+}
+
+GameObject& buildTile(Scene& s, int n) {
+    GameObject& root = s.createObject("cityNew" + std::to_string(n));
+    auto& manage = root.addComponent<cityManage>();
+    for (int k = 1; k <= kCityTileCount; ++k) manage.cities.push_back({"cityNew/" + std::to_string(k)});
+
+    // The ground: top at height 0, under the road and the side roads.
+    GameObject& road = s.createObject("road", &root.transform());
+    auto& ground = road.addComponent<BoxCollider>();
+    ground.size = {shapes::kGroundWidth, 1, kCityTileLength};
+    ground.center = {0, -0.5f, kCityTileLength * 0.5f};
+
+    for (const JunctionPlace& j : junctionsOf(n)) buildJunction(s, root.transform(), j);
+    return root;
+}
+
+}  // namespace
+
+int junctionCountOf(int tile) { return static_cast<int>(junctionsOf(tile).size()); }
+
+void registerCityTiles(Engine& engine) {
+    for (int n = 1; n <= kCityTileCount; ++n)
+        engine.resources().add("cityNew/" + std::to_string(n),
+                               [n](Scene& s) -> GameObject& { return buildTile(s, n); });
 }
 
 }  // namespace content

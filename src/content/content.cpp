@@ -1,6 +1,8 @@
 #include "content/content.h"
 
 #include "content/city.h"
+#include "content/effects.h"
+#include "content/traffic.h"
 #include "content/game_scene.h"
 #include "engine/engine.h"
 
@@ -8,6 +10,8 @@ namespace content {
 
 void registerAll(engine::Engine& engine) {
     registerCityTiles(engine);
+    registerTraffic(engine);
+    registerEffects(engine);
     engine.sceneManager().add(kGameScene, "game", buildGameScene);
 }
 

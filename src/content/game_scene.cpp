@@ -5,9 +5,13 @@
 
 #include <string>
 
+#include "content/city.h"
+#include "content/effects.h"
 #include "content/home_screen.h"
 #include "content/palette.h"
+#include "content/traffic.h"
 #include "content/ui_kit.h"
+#include "engine/scene/camera.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/animator.h"
@@ -16,6 +20,7 @@
 #include "engine/ui/image.h"
 #include "game/GameManager.h"
 #include "game/infoGetter.h"
+#include "world/CameraManager.h"
 
 namespace content {
 
@@ -112,6 +117,15 @@ void buildGameScene(Scene& s) {
     s.createObject("infoGetter").addComponent<infoGetter>();
     s.createObject("cityParent");
     s.createObject("vehicleParent");
+    buildFirstVehicles(s);
+
+    // The camera rides above the road looking down it, and stops short of each junction.
+    GameObject& camObject = s.createObject("Main Camera");
+    camObject.setTag("MainCamera");
+    camObject.transform().setPosition({0, kCameraHeight, -20});
+    camObject.transform().setRotation(Quat::euler(50, 0, 0));
+    camObject.addComponent<Camera>().fieldOfView = 60;
+    auto& rig = camObject.addComponent<CameraManager>();
 
     // --- In-play interface -----------------------------------------------------------
     GameObject& front = makeCanvas(s, "frontCanvas", 0);
@@ -138,7 +152,21 @@ void buildGameScene(Scene& s) {
     // The balance label must stay the display's first child: screens find it that way.
     Text& money = makeText(s, "Text", moneyPanel.transform(), at({0.5f, 0.5f}, {35, 0}, {220, 90}),
                            "0", 56, palette::kCoinGold);
+    // Pulses while a pickup counts into the balance.
+    auto& moneyPulse = money.gameObject().addComponent<Animator>();
+    moneyPulse.clip = AnimatorClip::Pulse;
+    moneyPulse.setEnabled(false);
     makeImage(s, "coin", moneyPanel.transform(), at({0, 0.5f}, {50, 0}, {80, 80}), {"ui/coin"});
+
+    // Drains while a junction holds the camera.
+    Image& timerBack = makeImage(s, "junctionTimer", lv, at({0.5f, 1}, {0, -300}, {420, 22}),
+                                 {"ui/bar"}, palette::kPanelDark);
+    Image& timer = makeImage(s, "junctionTimerFill", timerBack.transform(), fill(4), {"ui/bar"},
+                             palette::kCoinGold);
+    timer.type = ImageType::Filled;
+    timer.fillMethod = FillMethod::Horizontal;
+    timer.setFillAmount(1);
+    rig.fillImg = &timer;
 
     makeNode(s, "TxtPos", f, fill());
 
@@ -187,6 +215,9 @@ void buildGameScene(Scene& s) {
     gm.mainMoneyTxt = &money.gameObject();
     gm.CMainMoney = clear.mainMoney;
     gm.LMainMoney = fail.mainMoney;
+    gm.vehicleList = vehicleTemplates();
+    gm.crash = {kCrashEffect};
+    gm.subCrash = {kSubCrashEffect};
     buildHomeScreens(s);
     for (int i = 1; i <= 3; ++i) {
         gm.happyFaces.push_back({"faces/happy" + std::to_string(i)});

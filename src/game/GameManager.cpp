@@ -10,6 +10,8 @@
 #include "engine/ui/animator.h"
 #include "game/AbriviateNumber.h"
 #include "game/infoGetter.h"
+#include "ui/sound_manager.h"
+#include "ui/vibration_demo.h"
 
 using engine::GameObject;
 
@@ -49,6 +51,8 @@ void GameManager::spawnNativeCity() {
 }
 
 void GameManager::start() {
+    sManager = scene().findObjectOfType<SoundManager>();
+    vibro = scene().findObjectOfType<VibrationDemo>();
     engine::Preferences& prefs = engine().prefs();
     if (prefs.getInt("level", 0) == 0) prefs.setInt("level", 1);
     setActive(handObj.get(), prefs.getString("hndObj", "").empty());
@@ -96,4 +100,12 @@ void GameManager::update() {
 
 void GameManager::levelFail() {
     // The fail popup, its percentage and its rewards come with the level outcome.
+}
+
+void GameManager::levelClear() {
+    // The clear popup and the level advance come with the level outcome.
+}
+
+void GameManager::spawnEmoji(bool, engine::GameObject*) {
+    // Faces over the cars come with the level outcome.
 }

@@ -13,6 +13,9 @@
 #include "engine/ui/sprite.h"
 #include "engine/ui/text.h"
 
+class SoundManager;
+class VibrationDemo;
+
 class GameManager : public engine::Behaviour {
 public:
     // The level's parameters, from the level table.
@@ -29,6 +32,8 @@ public:
     bool isGameOver = false;
     engine::Ref<engine::Text> crntLvlTxt;
     engine::Ref<engine::Text> nxtLvlTxt;
+    engine::Ref<VibrationDemo> vibro;
+    engine::Ref<SoundManager> sManager;
     std::vector<engine::Template> vehicleList;
     engine::Ref<engine::GameObject> handObj;
     engine::Ref<engine::GameObject> bannerSpace;
@@ -69,6 +74,10 @@ public:
     void spawnNativeCity();
     /// Opens the fail popup; scheduled 2 seconds after the first crash.
     void levelFail();
+    /// Opens the clear popup once the last junction is emptied.
+    void levelClear();
+    /// A happy or sad face over a released car.
+    void spawnEmoji(bool isHappy, engine::GameObject* crntCar);
 
     static inline const engine::Methods<GameManager> kMethods{
         {"levelFail", &GameManager::levelFail},

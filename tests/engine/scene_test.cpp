@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 #include <vector>
 
@@ -251,8 +253,16 @@ TEST(Transform, YawReadsInDegreesWithinAFullTurn) {
         Engine e;
         Transform& t = e.scene().createObject("t").transform();
         t.setEulerAngles({0, c.set, 0});
-        EXPECT_NEAR(t.yaw(), c.read, 1e-3) << "set " << c.set;
+        // Exactly: game rules compare headings with whole degrees.
+        EXPECT_EQ(t.yaw(), c.read) << "set " << c.set;
+        // Half a turn more, and a parent's turn, still read whole.
+        t.setRotation(t.rotation() * engine::Quat::euler(0, 180, 0));
+        EXPECT_EQ(t.yaw(), std::fmod(c.read + 180, 360.0f)) << "set " << c.set;
     }
+    Engine e;
+    Transform& t = e.scene().createObject("t").transform();
+    t.setEulerAngles({0, 12.5f, 0});
+    EXPECT_NEAR(t.yaw(), 12.5f, 1e-4) << "fractions stay fractions";
 }
 
 }  // namespace

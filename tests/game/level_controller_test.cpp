@@ -154,6 +154,7 @@ TEST_F(LevelController, ProgressBarMovesAtMostTwoHundredthsAFrame) {
 
 TEST_F(LevelController, FirstCrashSchedulesTheFailOnce) {
     GameManager& gm = play();
+    for (int i = 0; i < 3; ++i) engine.tick(1.0f / 60.0f);  // the queues are built by now
     const size_t others = engine.scheduler().pending();  // calls of other behaviours
     gm.isGameOver = true;
     engine.tick(1.0f / 60.0f);  // the frame that sees the crash

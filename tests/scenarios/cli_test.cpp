@@ -107,4 +107,66 @@ TEST(Program, SameSeedSameRun) {
     EXPECT_EQ(run("seed-a"), run("seed-b"));
 }
 
+fs::path writeScript(const std::string& name, const std::string& text) {
+    fs::path f = fs::path(testing::TempDir()) / ("crossway-script-" + name + ".txt");
+    FILE* out = fopen(f.c_str(), "w");
+    fputs(text.c_str(), out);
+    fclose(out);
+    return f;
+}
+
+TEST(Program, ScriptedTapsStartPlayAndReleaseTheFirstCar) {
+    // Past the first second the press on the home screen opens play; the camera has reached
+    // the first junction by then, and the next tap releases its car in a gap of this seed's
+    // traffic.
+    fs::path script = writeScript("play", "# start, then release\n"
+                                          "90 tap 0.5 0.55   # the home screen\n"
+                                          "\n"
+                                          "140 tap 0.5 0.55\n");
+    fs::path dir = freshDir("script");
+    ProgramRun r = crossway("--headless --seed 3 --frames 240 --report --script " +
+                            script.string() + " --data-dir " + dir.string());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::string json = lastLine(r.out);
+    for (const char* part : {"\"gameIsStarted\":true", "\"carCountInverse\":1",
+                             "\"scoreMoney\":10", "\"junctionsUsed\":1", "\"crashes\":0"})
+        EXPECT_NE(json.find(part), std::string::npos) << part << " in " << json;
+}
+
+TEST(Program, MalformedScriptLineIsNamed) {
+    struct Case {
+        const char* text;
+        const char* where;
+    } cases[] = {
+        {"10 tap 0.5 0.5\n12 press 0.5 0.5\n", "line 2"},
+        {"# fine\nten tap 0.5 0.5\n", "line 2"},
+        {"10 tap 0.5\n", "line 1"},
+        {"10 tap 0.5 1.5\n", "line 1"},
+        {"10 tap 0.5 0.5 extra\n", "line 1"},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        fs::path script = writeScript("bad" + std::to_string(i++), c.text);
+        ProgramRun r = crossway("--headless --frames 5 --script " + script.string() +
+                                " --data-dir " + freshDir("bad-script").string());
+        EXPECT_EQ(r.exitCode, 2) << c.text;
+        EXPECT_NE(r.err.find(c.where), std::string::npos) << c.text << ": " << r.err;
+    }
+    ProgramRun missing = crossway("--headless --script /nonexistent/taps.txt");
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_NE(missing.err.find("/nonexistent/taps.txt"), std::string::npos);
+}
+
+TEST(Program, AutoplayStartsPlayAndReleasesCarsSafely) {
+    fs::path dir = freshDir("autoplay");
+    ProgramRun r = crossway("--headless --seed 1 --autoplay --frames 3000 --report --data-dir " +
+                            dir.string());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::string json = lastLine(r.out);
+    EXPECT_NE(json.find("\"gameIsStarted\":true"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"crashes\":0"), std::string::npos) << json;
+    EXPECT_EQ(json.find("\"carCountInverse\":0,"), std::string::npos) << json;
+    EXPECT_NE(r.out.find("released a car"), std::string::npos) << r.out;
+}
+
 }  // namespace

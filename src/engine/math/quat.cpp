@@ -11,8 +11,11 @@ constexpr float kRadToDeg = 180.0f / std::numbers::pi_v<float>;
 float wrapDegrees(float d) {
     d = std::fmod(d, 360.0f);
     if (d < 0) d += 360.0f;
-    // Values a rounding step below 360 read as 0, as a person would expect.
-    if (d >= 360.0f - 1e-4f) d = 0.0f;
+    // Float noise around a whole degree reads as that degree (a turn of 270 reads 270, not
+    // 269.99998), and just below 360 reads as 0, as a person would expect.
+    float whole = std::round(d);
+    if (std::fabs(d - whole) < 2e-3f) d = whole;
+    if (d >= 360.0f) d = 0.0f;
     return d;
 }
 }  // namespace
@@ -79,6 +82,36 @@ Quat Quat::lookRotation(Vec3 forward, Vec3 up) {
         q = {(m02 + m20) / s, (m12 + m21) / s, 0.25f * s, (m10 - m01) / s};
     }
     return q.normalized();
+}
+
+float Quat::angle(Quat a, Quat b) {
+    float d = std::fabs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w);
+    d = std::min(d, 1.0f);
+    return 2.0f * std::acos(d) * kRadToDeg;
+}
+
+Quat Quat::slerp(Quat a, Quat b, float t) {
+    float d = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+    if (d < 0) {
+        b = {-b.x, -b.y, -b.z, -b.w};
+        d = -d;
+    }
+    if (d > 0.9995f) {
+        Quat q{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
+               a.w + (b.w - a.w) * t};
+        return q.normalized();
+    }
+    float theta = std::acos(d);
+    float s = std::sin(theta);
+    float wa = std::sin((1 - t) * theta) / s, wb = std::sin(t * theta) / s;
+    return Quat{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb}
+        .normalized();
+}
+
+Quat Quat::rotateTowards(Quat from, Quat to, float maxDegrees) {
+    float total = angle(from, to);
+    if (total <= maxDegrees || total == 0.0f) return to;
+    return slerp(from, to, maxDegrees / total);
 }
 
 }  // namespace engine

@@ -17,6 +17,14 @@ struct Quat {
     /// Rotation that looks along `forward` with +y kept as up as far as possible.
     static Quat lookRotation(Vec3 forward, Vec3 up = Vec3::up());
 
+    /// Angle in degrees between two rotations (0 to 180).
+    static float angle(Quat a, Quat b);
+    /// Spherical interpolation along the shortest arc.
+    static Quat slerp(Quat a, Quat b, float t);
+    /// Turns `from` toward `to` by at most `maxDegrees` along the shortest arc; lands exactly on
+    /// `to` when it is that close.
+    static Quat rotateTowards(Quat from, Quat to, float maxDegrees);
+
     /// Euler angles in degrees, each in [0, 360).
     Vec3 eulerAngles() const;
     Quat normalized() const;

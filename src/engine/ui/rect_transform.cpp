@@ -85,4 +85,19 @@ Rect RectTransform::canvasRect(int screenW, int screenH) const {
     return {x0, y0, std::max(a.x, b.x) - x0, std::max(a.y, b.y) - y0};
 }
 
+void RectTransform::setScreenPosition(Vec2 screenPoint) {
+    setScreenPosition(screenPoint, engine().screen().width(), engine().screen().height());
+}
+
+void RectTransform::setScreenPosition(Vec2 screenPoint, int screenW, int screenH) {
+    Vec2 canvasSize = canvasSizeFor(gameObject(), screenW, screenH);
+    Vec2 wanted = mul(screenPoint, {canvasSize.x / static_cast<float>(screenW),
+                                    canvasSize.y / static_cast<float>(screenH)});
+    Frame self = frameOf(gameObject(), canvasSize);
+    Frame parent = parentFrameOf(gameObject(), canvasSize);
+    Vec2 delta = wanted - self.origin;
+    auto safe = [](float s) { return s == 0.0f ? 1.0f : s; };
+    anchoredPosition_ = anchoredPosition_ + Vec2{delta.x / safe(parent.scale.x), delta.y / safe(parent.scale.y)};
+}
+
 }  // namespace engine

@@ -49,6 +49,11 @@ public:
     /// The same, for a screen of the given size in pixels.
     Rect canvasRect(int screenW, int screenH) const;
 
+    /// Moves the element so that its pivot lands on a screen point (pixels from the
+    /// bottom-left corner), as when an effect is shown over something in the 3D view.
+    void setScreenPosition(Vec2 screenPoint);
+    void setScreenPosition(Vec2 screenPoint, int screenW, int screenH);
+
 private:
     Vec2 anchorMin_{0.5f, 0.5f};
     Vec2 anchorMax_{0.5f, 0.5f};

@@ -1,0 +1,63 @@
+#include "engine/scene/camera.h"
+
+#include <cmath>
+
+#include "engine/engine.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/transform.h"
+#include "engine/services/screen.h"
+
+namespace engine {
+
+namespace {
+constexpr float kPi = 3.14159265358979f;
+}
+
+Camera* Camera::main(const Scene& scene) {
+    for (GameObject* o : scene.findGameObjectsWithTag("MainCamera"))
+        if (Camera* c = o->getComponent<Camera>()) return c;
+    return nullptr;
+}
+
+Vec3 Camera::worldToScreenPoint(Vec3 world, float width, float height) const {
+    const Transform& t = transform();
+    Vec3 local = t.rotation().inverse() * (world - t.position());
+    float depth = local.z;
+    float tanHalf = std::tan(fieldOfView * 0.5f * kPi / 180.0f);
+    float aspect = width / height;
+    // Points behind the camera mirror through the centre, as a projection does.
+    float d = std::abs(depth) < 1e-6f ? 1e-6f : depth;
+    float ndcX = local.x / (d * tanHalf * aspect);
+    float ndcY = local.y / (d * tanHalf);
+    return {(ndcX + 1) * 0.5f * width, (ndcY + 1) * 0.5f * height, depth};
+}
+
+Vec3 Camera::worldToScreenPoint(Vec3 world) const {
+    const Screen& s = engine().screen();
+    return worldToScreenPoint(world, static_cast<float>(s.width()), static_cast<float>(s.height()));
+}
+
+void Camera::viewMatrix(float m[16]) const {
+    const Transform& t = transform();
+    Quat inv = t.rotation().inverse();
+    // Camera space with +z forward, then flip z for GL's −z forward.
+    Vec3 cx = inv * Vec3{1, 0, 0}, cy = inv * Vec3{0, 1, 0}, cz = inv * Vec3{0, 0, 1};
+    Vec3 p = inv * (-t.position());
+    float r[16] = {cx.x, cx.y, -cx.z, 0, cy.x, cy.y, -cy.z, 0, cz.x, cz.y, -cz.z, 0,
+                   p.x,  p.y,  -p.z,  1};
+    for (int i = 0; i < 16; ++i) m[i] = r[i];
+}
+
+void Camera::projectionMatrix(float aspect, float m[16]) const {
+    float f = 1.0f / std::tan(fieldOfView * 0.5f * kPi / 180.0f);
+    float n = nearClipPlane, fa = farClipPlane;
+    for (int i = 0; i < 16; ++i) m[i] = 0;
+    m[0] = f / aspect;
+    m[5] = f;
+    m[10] = (fa + n) / (n - fa);
+    m[11] = -1;
+    m[14] = 2 * fa * n / (n - fa);
+}
+
+}  // namespace engine
