@@ -10,6 +10,7 @@
 #include "content/home_screen.h"
 #include "content/palette.h"
 #include "content/traffic.h"
+#include "content/sounds.h"
 #include "content/ui_kit.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/game_object.h"
@@ -118,6 +119,7 @@ void buildGameScene(Scene& s) {
     s.createObject("cityParent");
     s.createObject("vehicleParent");
     buildFirstVehicles(s);
+    buildSound(s);
 
     // The camera rides above the road looking down it, and stops short of each junction.
     GameObject& camObject = s.createObject("Main Camera");

@@ -1,5 +1,6 @@
 #include "engine/engine.h"
 
+#include "engine/audio/mixer.h"
 #include "engine/physics/physics_world.h"
 #include "engine/prefs/preferences.h"
 #include "engine/services/clock.h"
@@ -25,6 +26,7 @@ Engine::Engine(Services services)
     : fallbacks_(std::make_unique<Fallbacks>()),
       services_(services),
       physics_(std::make_unique<PhysicsWorld>()),
+      mixer_(std::make_unique<Mixer>()),
       scene_(std::make_unique<Scene>(*this)),
       sceneManager_(*scene_) {
     if (!services_.log) services_.log = &fallbacks_->log;
@@ -53,6 +55,8 @@ void Engine::tick(float seconds) {
     scheduler_.run(time_.time());
     routines_.run();
     scene_->runLateUpdates();
+    // Real time: music and cues play on while the game's time scale is 0.
+    mixer_->advance(time_.unscaledDeltaTime());
     scene_->removeDestroyed();
     sceneManager_.processPendingLoad();
     input_.endFrame();

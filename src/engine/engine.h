@@ -28,6 +28,7 @@ class Screen;
 class Haptics;
 class UrlOpener;
 class PhysicsWorld;
+class Mixer;
 
 /// The outside world, as the game sees it. Unset entries get a quiet stand-in
 /// (no log, an in-memory store, a reachable network, a stopped clock, a 1080×1920 screen,
@@ -64,6 +65,8 @@ public:
     EventSystem& eventSystem() { return eventSystem_; }
     /// The 3D physics of the scene; it steps by time().fixedDeltaTime() of game time.
     PhysicsWorld& physics() { return *physics_; }
+    /// The playing audio sources.
+    Mixer& audio() { return *mixer_; }
 
     Log& log() const { return *services_.log; }
     Preferences& prefs() const { return *services_.prefs; }
@@ -84,6 +87,7 @@ private:
     Input input_;
     EventSystem eventSystem_;
     std::unique_ptr<PhysicsWorld> physics_;  // outlives the scene's colliders
+    std::unique_ptr<Mixer> mixer_;
     std::unique_ptr<Scene> scene_;
     SceneManager sceneManager_;
 };

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "content/content.h"
+#include "engine/audio/audio_source.h"
 #include "engine/engine.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/prefs/preferences.h"
@@ -21,6 +22,7 @@
 #include "game/infoGetter.h"
 #include "game/junctionManager.h"
 #include "ui/UiManager.h"
+#include "ui/sound_manager.h"
 #include "world/CameraManager.h"
 #include "world/vehicleController.h"
 
@@ -99,6 +101,14 @@ struct CoreLoop : ::testing::Test {
             frame();
         }
         FAIL() << "the camera never reached a junction";
+    }
+    // Whether a player under the sound manager is sounding this clip.
+    bool heard(engine::AudioClipPtr SoundManager::*clip) {
+        auto* sound = scene.findObjectOfType<SoundManager>();
+        if (!sound) return false;
+        for (engine::AudioSource* p : scene.findObjectsOfType<engine::AudioSource>())
+            if (p->isPlaying() && p->clip() == sound->*clip) return true;
+        return false;
     }
     cars* front() {
         junctionManager* j = held();
@@ -204,6 +214,10 @@ TEST_F(CoreLoop, ACarDrivenIntoAVehicleCrashesOnceAndFreezesTheLevel) {
     EXPECT_NE(v->getComponent<engine::Rigidbody>(), nullptr);
     EXPECT_EQ(haptics.impacts().front(), Impact::Medium);
     EXPECT_TRUE(gm().loopOnce) << "the fail sequence is scheduled";
+    EXPECT_TRUE(heard(&SoundManager::crashClip));
+    EXPECT_FALSE(heard(&SoundManager::hornCLip));
+    frame(60);
+    EXPECT_TRUE(heard(&SoundManager::hornCLip)) << "a second after the crash";
 
     // Cars and the roaming camera freeze; the held camera still settles.
     cars* queued = front();
@@ -245,6 +259,7 @@ TEST_F(CoreLoop, PickupPaysTwentyOneDollarAStep) {
     EXPECT_TRUE(label->getComponent<engine::Animator>()->enabled());
     EXPECT_NE(scene.find("twentyText"), nullptr);
     EXPECT_EQ(haptics.impacts(), (std::vector<Impact>{Impact::Light}));
+    EXPECT_TRUE(heard(&SoundManager::collectDollars));
     frame(3);
     EXPECT_EQ(engine.prefs().getInt("money", 0), 102);
     frame(60);

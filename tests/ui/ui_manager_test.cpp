@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "content/content.h"
+#include "engine/audio/audio_source.h"
 #include "engine/engine.h"
 #include "engine/prefs/preferences.h"
 #include "engine/scene/game_object.h"
@@ -27,6 +28,7 @@
 #include "game/infoGetter.h"
 #include "ui/UiManager.h"
 #include "ui/links.h"
+#include "ui/sound_manager.h"
 
 namespace {
 
@@ -327,6 +329,24 @@ TEST_F(HomeScreens, SwitchingVibrationOnIsFeltAtOnceAndOffIsNot) {
     game.tap(ui.soundBtn);
     game.tap(ui.musicBtn);
     EXPECT_EQ(game.haptics.impacts().size(), 1u) << "only switching vibration on is felt";
+}
+
+TEST_F(HomeScreens, SwitchingSoundOffIsSilentAndOnIsHeard) {
+    UiManager& ui = game.load();
+    game.openSettings();
+    auto* sound = game.engine.scene().findObjectOfType<SoundManager>();
+    ASSERT_NE(sound, nullptr);
+    auto tapHeard = [&](const Ref<Button>& button) {
+        for (int i = 0; i < 120 && sound->selfAudioSource->isPlaying(); ++i) game.frame();
+        game.tap(button);
+        return sound->selfAudioSource->isPlaying() &&
+               sound->selfAudioSource->clip() == sound->buttonClip;
+    };
+    EXPECT_TRUE(game.engine.scene().find("SoundManager/music"));
+    EXPECT_FALSE(tapHeard(ui.soundBtn)) << "the setting is saved before the cue";
+    EXPECT_TRUE(tapHeard(ui.soundBtn));
+    EXPECT_FLOAT_EQ(sound->selfAudioSource->volume(), 0.8f);
+    EXPECT_TRUE(tapHeard(ui.musicBtn)) << "every settings button is heard while sound is on";
 }
 
 TEST_F(HomeScreens, VisitCounterTextOnOpeningTheSettings) {
