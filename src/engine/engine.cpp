@@ -3,6 +3,7 @@
 #include "engine/audio/mixer.h"
 #include "engine/physics/physics_world.h"
 #include "engine/prefs/preferences.h"
+#include "engine/render/sprite_art.h"
 #include "engine/services/clock.h"
 #include "engine/services/log.h"
 #include "engine/services/network.h"
@@ -27,6 +28,7 @@ Engine::Engine(Services services)
       services_(services),
       physics_(std::make_unique<PhysicsWorld>()),
       mixer_(std::make_unique<Mixer>()),
+      spriteArt_(std::make_unique<SpriteArt>()),
       scene_(std::make_unique<Scene>(*this)),
       sceneManager_(*scene_) {
     if (!services_.log) services_.log = &fallbacks_->log;

@@ -29,6 +29,7 @@ class Haptics;
 class UrlOpener;
 class PhysicsWorld;
 class Mixer;
+class SpriteArt;
 
 /// The outside world, as the game sees it. Unset entries get a quiet stand-in
 /// (no log, an in-memory store, a reachable network, a stopped clock, a 1080×1920 screen,
@@ -67,6 +68,8 @@ public:
     PhysicsWorld& physics() { return *physics_; }
     /// The playing audio sources.
     Mixer& audio() { return *mixer_; }
+    /// The pictures behind sprite names, for whoever draws.
+    SpriteArt& spriteArt() { return *spriteArt_; }
 
     Log& log() const { return *services_.log; }
     Preferences& prefs() const { return *services_.prefs; }
@@ -88,6 +91,7 @@ private:
     EventSystem eventSystem_;
     std::unique_ptr<PhysicsWorld> physics_;  // outlives the scene's colliders
     std::unique_ptr<Mixer> mixer_;
+    std::unique_ptr<SpriteArt> spriteArt_;
     std::unique_ptr<Scene> scene_;
     SceneManager sceneManager_;
 };
