@@ -4,6 +4,8 @@
 #include "engine/physics/physics_world.h"
 #include "engine/prefs/preferences.h"
 #include "engine/render/sprite_art.h"
+#include "engine/services/app_lifecycle.h"
+#include "engine/services/main_thread_queue.h"
 #include "engine/services/clock.h"
 #include "engine/services/log.h"
 #include "engine/services/network.h"
@@ -29,6 +31,8 @@ Engine::Engine(Services services)
       physics_(std::make_unique<PhysicsWorld>()),
       mixer_(std::make_unique<Mixer>()),
       spriteArt_(std::make_unique<SpriteArt>()),
+      mainThread_(std::make_unique<MainThreadQueue>()),
+      lifecycle_(std::make_unique<AppLifecycle>()),
       scene_(std::make_unique<Scene>(*this)),
       sceneManager_(*scene_) {
     if (!services_.log) services_.log = &fallbacks_->log;
@@ -47,6 +51,8 @@ Engine::~Engine() { scene_.reset(); }
 
 void Engine::tick(float seconds) {
     time_.beginFrame(seconds);
+    // Callbacks from other threads land before anything of the frame runs.
+    mainThread_->run();
     scene_->runStarts();
     // Button handlers run in the frame of the tap, before behaviours update.
     eventSystem_.process(input_, *scene_, screen().width(), screen().height());

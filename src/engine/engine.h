@@ -30,6 +30,8 @@ class UrlOpener;
 class PhysicsWorld;
 class Mixer;
 class SpriteArt;
+class MainThreadQueue;
+class AppLifecycle;
 
 /// The outside world, as the game sees it. Unset entries get a quiet stand-in
 /// (no log, an in-memory store, a reachable network, a stopped clock, a 1080×1920 screen,
@@ -70,6 +72,10 @@ public:
     Mixer& audio() { return *mixer_; }
     /// The pictures behind sprite names, for whoever draws.
     SpriteArt& spriteArt() { return *spriteArt_; }
+    /// Work posted from other threads, run at the start of each frame.
+    MainThreadQueue& mainThread() { return *mainThread_; }
+    /// Background and foreground changes of the application.
+    AppLifecycle& lifecycle() { return *lifecycle_; }
 
     Log& log() const { return *services_.log; }
     Preferences& prefs() const { return *services_.prefs; }
@@ -92,6 +98,8 @@ private:
     std::unique_ptr<PhysicsWorld> physics_;  // outlives the scene's colliders
     std::unique_ptr<Mixer> mixer_;
     std::unique_ptr<SpriteArt> spriteArt_;
+    std::unique_ptr<MainThreadQueue> mainThread_;
+    std::unique_ptr<AppLifecycle> lifecycle_;
     std::unique_ptr<Scene> scene_;
     SceneManager sceneManager_;
 };
