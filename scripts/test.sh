@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds everything with warnings as errors under AddressSanitizer
-# and UndefinedBehaviorSanitizer, and runs every test.
+# and UndefinedBehaviorSanitizer, and runs every test; then builds the ad network and advert
+# tests alone under ThreadSanitizer and runs them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/deps.sh
@@ -8,3 +9,6 @@ jobs=$(nproc)
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
 ctest --preset asan -j "$jobs"
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan -j "$jobs"
+ctest --preset tsan -j "$jobs"

@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "adnet/ad_network.h"
 #include "app/bot.h"
 #include "app/options.h"
 #include "app/report.h"
@@ -19,6 +20,7 @@
 #include "engine/prefs/preferences.h"
 #include "engine/services/clock.h"
 #include "engine/services/log.h"
+#include "engine/services/network.h"
 #include "engine/services/random.h"
 #include "engine/services/screen.h"
 #include "game/GameManager.h"
@@ -85,6 +87,14 @@ struct RunStats {
     }
 };
 
+// One count per advert format, as a JSON object.
+std::string perFormat(const adnet::Stats& stats, bool shown) {
+    JsonObject j;
+    for (adnet::Format f : adnet::kFormats)
+        j.add(adnet::toString(f), shown ? stats.shownOf(f) : stats.requested(f));
+    return j.str();
+}
+
 std::string report(engine::Engine& engine, int64_t frames, const RunStats& stats) {
     JsonObject j;
     j.add("level", engine.prefs().getInt("level", 0))
@@ -113,6 +123,10 @@ std::string report(engine::Engine& engine, int64_t frames, const RunStats& stats
         .add("junctionsUsed",
              static_cast<int>(engine.scene().findGameObjectsWithTag("usedJunction").size()))
         .add("crashes", stats.crashes);
+    if (adnet::AdNetwork* ads = adnet::AdNetwork::find(engine.scene())) {
+        adnet::Stats s = ads->stats();
+        j.addRaw("adRequests", perFormat(s, false)).addRaw("adsShown", perFormat(s, true));
+    }
     return j.str();
 }
 
@@ -140,11 +154,18 @@ int main(int argc, char** argv) {
 
     if (!opt.headless) log.info("no window in this build yet: running headless");
 
-    platform::InterfaceNetwork network;
+    platform::InterfaceNetwork interfaces;
+    engine::FixedNetwork noNetwork(engine::Reachability::NotReachable);
+    engine::Network& network = opt.offline ? static_cast<engine::Network&>(noNetwork) : interfaces;
     engine::SystemClock clock;
     engine::RecordingScreen screen;
     engine::Engine engine({&log, prefs.get(), &network, &clock, &screen});
     engine::Random::initState(opt.seed.value_or(0));
+    // The ad network draws from its own generator, so adverts never change the game's draws.
+    adnet::AdNetwork::install(
+        engine, {.mode = *adnet::parseMode(opt.ads),
+                 .seed = static_cast<uint32_t>(opt.seed.value_or(0)),
+                 .viewer = *adnet::parseViewer(opt.adViewer)});
     content::registerAll(engine);
     engine.sceneManager().loadSceneNow(content::kGameScene);
 

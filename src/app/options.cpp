@@ -3,6 +3,8 @@
 #include <charconv>
 #include <limits>
 
+#include "adnet/ad_network.h"
+
 namespace {
 
 template <class T>
@@ -20,6 +22,7 @@ bool parseNumber(const std::string& text, T& out, T min, T max) {
 const char* usageText() {
     return "usage: crossway [--headless] [--frames N] [--seed N] [--data-dir DIR]\n"
            "                [--script FILE] [--autoplay] [--dump-prefs] [--report] [--help]\n"
+           "                [--ads MODE] [--ad-viewer POLICY] [--offline]\n"
            "  --headless      run without a window, as fast as possible, 1/60 s per frame\n"
            "  --frames N      stop after N frames (headless default: 600)\n"
            "  --seed N        seed the random generator (32-bit integer)\n"
@@ -27,7 +30,12 @@ const char* usageText() {
            "  --script FILE   timed taps, one a line: FRAME tap X Y (X, Y: 0..1 from top-left)\n"
            "  --autoplay      a bot plays: it starts the level and releases cars when clear\n"
            "  --dump-prefs    print every saved key as key<TAB>int|string<TAB>value and exit\n"
-           "  --report        print a JSON summary of the run as the last line\n";
+           "  --report        print a JSON summary of the run as the last line\n"
+           "  --ads MODE      how the ad network answers: fill (default), nofill, fail-open,\n"
+           "                  slow, flaky\n"
+           "  --ad-viewer P   who watches full-screen adverts: watch (default), close-early,\n"
+           "                  never-close, person (only a tap on the close button)\n"
+           "  --offline       the device has no network: no adverts at all\n";
 }
 
 ParseResult parseOptions(const std::vector<std::string>& args) {
@@ -69,6 +77,23 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
                 return r;
             }
             o.seed = n;
+        } else if (a == "--offline") {
+            o.offline = true;
+        } else if (a == "--ads") {
+            if (!value(v)) return r;
+            if (!adnet::parseMode(v)) {
+                r.error = "bad value for --ads: '" + v + "' (one of " + adnet::modeNames() + ")";
+                return r;
+            }
+            o.ads = v;
+        } else if (a == "--ad-viewer") {
+            if (!value(v)) return r;
+            if (!adnet::parseViewer(v)) {
+                r.error =
+                    "bad value for --ad-viewer: '" + v + "' (one of " + adnet::viewerNames() + ")";
+                return r;
+            }
+            o.adViewer = v;
         } else if (a == "--autoplay") {
             o.autoplay = true;
         } else if (a == "--script") {

@@ -16,6 +16,12 @@ struct Options {
     bool help = false;
     std::string script;  // timed pointer input file; empty: none
     bool autoplay = false;
+    /// How the ad network answers: fill, nofill, fail-open, slow or flaky.
+    std::string ads = "fill";
+    /// Who sits in front of full-screen adverts: watch, close-early, never-close or person.
+    std::string adViewer = "watch";
+    /// No network at all: the device reports none and no advert loads.
+    bool offline = false;
 };
 
 struct ParseResult {

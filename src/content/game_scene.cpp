@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "content/ads_content.h"
 #include "content/city.h"
 #include "content/effects.h"
 #include "content/home_screen.h"
@@ -116,6 +117,7 @@ PopupRefs buildPopup(Scene& s, Transform& canvas, bool cleared) {
 
 void buildGameScene(Scene& s) {
     s.createObject("infoGetter").addComponent<infoGetter>();
+    buildAds(s);
     s.createObject("cityParent");
     s.createObject("vehicleParent");
     buildFirstVehicles(s);

@@ -193,6 +193,31 @@ TEST_F(SceneTest, SceneLoadReplacesObjectsExceptTheKeptOnes) {
     EXPECT_EQ(scene.find("loader"), nullptr);
 }
 
+// A second copy of a kept object that removes itself on waking, as singletons do after a load.
+class SelfRemoving : public Behaviour {
+public:
+    explicit SelfRemoving(std::vector<std::string>& journal) : journal_(journal) {}
+    void awake() override { scene().destroy(gameObject()); }
+    void start() override { journal_.push_back("start"); }
+    void update() override { journal_.push_back("update"); }
+
+private:
+    std::vector<std::string>& journal_;
+};
+
+TEST_F(SceneTest, ObjectDestroyedInItsAwakeNeverStartsEvenWhenALoadBuiltIt) {
+    engine.sceneManager().add(1, "game", [&](Scene& s) {
+        s.createObject("copy").addComponent<SelfRemoving>(journal);
+    });
+    engine.sceneManager().loadScene(1);  // built at the end of this frame
+    frame();
+    frame();
+    frame();
+    EXPECT_TRUE(std::find(journal.begin(), journal.end(), "start") == journal.end())
+        << ::testing::PrintToString(journal);
+    EXPECT_EQ(scene.find("copy"), nullptr);
+}
+
 TEST_F(SceneTest, TemplatesWakeAfterTheWholeCopyIsBuilt) {
     engine.resources().add("box", [&](Scene& s) -> GameObject& {
         GameObject& root = s.createObject("box");

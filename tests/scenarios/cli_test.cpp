@@ -87,7 +87,8 @@ TEST(Program, DumpPrefsListsSortedKeysAndRunsNoGame) {
 
 TEST(Program, BadOptionsExitWithUsage) {
     for (const char* args : {"--frobnicate", "--frames", "--frames -3", "--frames 12x",
-                             "--seed 99999999999", "--data-dir"}) {
+                             "--seed 99999999999", "--data-dir", "--ads", "--ads sometimes",
+                             "--ad-viewer blink"}) {
         ProgramRun r = crossway(args);
         EXPECT_EQ(r.exitCode, 2) << args;
         EXPECT_NE(r.err.find("usage: crossway"), std::string::npos) << args;
@@ -118,13 +119,13 @@ fs::path writeScript(const std::string& name, const std::string& text) {
 TEST(Program, ScriptedTapsStartPlayAndReleaseTheFirstCar) {
     // Past the first second the press on the home screen opens play; the camera has reached
     // the first junction by then, and the next tap releases its car in a gap of this seed's
-    // traffic.
+    // traffic. No adverts: the first app-open advert would be over the home screen at 90.
     fs::path script = writeScript("play", "# start, then release\n"
                                           "90 tap 0.5 0.55   # the home screen\n"
                                           "\n"
                                           "140 tap 0.5 0.55\n");
     fs::path dir = freshDir("script");
-    ProgramRun r = crossway("--headless --seed 3 --frames 240 --report --script " +
+    ProgramRun r = crossway("--headless --seed 3 --frames 240 --ads nofill --report --script " +
                             script.string() + " --data-dir " + dir.string());
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::string json = lastLine(r.out);
@@ -170,3 +171,38 @@ TEST(Program, AutoplayStartsPlayAndReleasesCarsSafely) {
 }
 
 }  // namespace
+
+TEST(Program, AdvertsAreCountedByFormatAndOfflineMeansNone) {
+    struct Case {
+        const char* args;
+        const char* requests;
+        const char* shown;
+    } cases[] = {
+        {"", R"("adRequests":{"interstitial":1,"rewarded":1,"appOpen":2,"banner":1})",
+         R"("adsShown":{"interstitial":0,"rewarded":0,"appOpen":1,"banner":1})"},
+        {"--ads nofill", R"("adRequests":{"interstitial":1,"rewarded":1,"appOpen":1,"banner":1})",
+         R"("adsShown":{"interstitial":0,"rewarded":0,"appOpen":0,"banner":0})"},
+        {"--ads fail-open", R"("appOpen":1,"banner":1})",
+         R"("adsShown":{"interstitial":0,"rewarded":0,"appOpen":0,"banner":1})"},
+        {"--offline", R"("appOpen":1,"banner":1})",
+         R"("adsShown":{"interstitial":0,"rewarded":0,"appOpen":0,"banner":0})"},
+    };
+    for (const Case& c : cases) {
+        ProgramRun r = crossway(std::string("--headless --frames 300 --report ") + c.args +
+                                " --data-dir " + freshDir("ads").string());
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        std::string json = lastLine(r.out);
+        EXPECT_NE(json.find(c.requests), std::string::npos) << c.args << ": " << json;
+        EXPECT_NE(json.find(c.shown), std::string::npos) << c.args << ": " << json;
+    }
+}
+
+TEST(Program, SameSeedSameAdverts) {
+    auto run = [](const std::string& name) {
+        ProgramRun r = crossway("--headless --frames 400 --seed 9 --ads flaky --report --data-dir " +
+                                freshDir(name).string());
+        return std::pair(lastLine(r.out), r.err);
+    };
+    auto a = run("ads-a");
+    EXPECT_EQ(a, run("ads-b")) << "the same log, line for line, and the same report";
+}

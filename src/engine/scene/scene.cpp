@@ -294,7 +294,8 @@ void Scene::runStarts() {
     for (size_t i = 0; i < behaviours_.size(); ++i) {
         Behaviour* b = behaviours_[i];
         if (!b || b->started_ || !b->awoken_ || b->createdFrame_ >= frame) continue;
-        if (!b->isActiveAndEnabled()) continue;
+        // Destroyed before it ever ran (in its awake, say): it never starts.
+        if (!b->isActiveAndEnabled() || b->isDestroying()) continue;
         b->started_ = true;
         b->start();
     }
