@@ -6,6 +6,8 @@ packages=(
   cmake ninja-build g++ pkg-config ccache
   libsqlite3-dev libbullet-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0
+  libstb-dev fonts-dejavu-core
 )
 
 missing=()

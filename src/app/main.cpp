@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -12,6 +14,7 @@
 
 #include "adnet/ad_network.h"
 #include "app/bot.h"
+#include "app/demo.h"
 #include "app/options.h"
 #include "app/report.h"
 #include "app/script.h"
@@ -26,13 +29,14 @@
 #include "game/GameManager.h"
 #include "ui/UiManager.h"
 #include "world/CameraManager.h"
+#include "platform/headless_backend.h"
 #include "platform/interface_network.h"
+#include "platform/sdl_backend.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr float kFrameTime = 1.0f / 60.0f;
 constexpr int64_t kDefaultHeadlessFrames = 600;
 
 // Where the per-user preference folder of the app is: $XDG_DATA_HOME/crossway, or
@@ -152,14 +156,32 @@ int main(int argc, char** argv) {
     auto prefs = engine::Preferences::open(dataDir / "prefs.db", log);
     if (opt.dumpPrefs) return dumpPrefs(*prefs);
 
-    if (!opt.headless) log.info("no window in this build yet: running headless");
+    // A window when there is a display; without one, a short headless demo by the bot.
+    platform::ScreenshotRequest shot{opt.screenshot, opt.frames};
+    std::unique_ptr<platform::Backend> backend;
+    bool demo = false;
+    if (!opt.headless) {
+        std::string error;
+        bool noDisplay = false;
+        backend = platform::SdlBackend::open(log, shot, error, noDisplay);
+        if (!backend) {
+            std::printf("crossway: %s: playing a short demo headless\n",
+                        noDisplay ? "no display" : error.c_str());
+            demo = true;
+            if (shot.file.empty()) shot.file = dataDir / "demo.png";
+        }
+    }
+    if (!backend) backend = std::make_unique<platform::HeadlessBackend>(log, shot);
+    const bool autoplay = opt.autoplay || demo;
 
     platform::InterfaceNetwork interfaces;
-    engine::FixedNetwork noNetwork(engine::Reachability::NotReachable);
-    engine::Network& network = opt.offline ? static_cast<engine::Network&>(noNetwork) : interfaces;
+    engine::FixedNetwork offline(engine::Reachability::NotReachable);
     engine::SystemClock clock;
-    engine::RecordingScreen screen;
-    engine::Engine engine({&log, prefs.get(), &network, &clock, &screen});
+    engine::Services services{&log, prefs.get(), opt.offline ? static_cast<engine::Network*>(&offline)
+                                                             : &interfaces,
+                              &clock};
+    backend->provide(services);
+    engine::Engine engine(services);
     engine::Random::initState(opt.seed.value_or(0));
     // The ad network draws from its own generator, so adverts never change the game's draws.
     adnet::AdNetwork::install(
@@ -188,24 +210,43 @@ int main(int argc, char** argv) {
 
     PointerFeed pointer;
     AutoPlayer bot;
+    DemoNarrator narrator;
     RunStats stats;
     size_t nextTap = 0;
-    int64_t frames = opt.frames.value_or(kDefaultHeadlessFrames);
-    for (int64_t frame = 1; frame <= frames; ++frame) {
+    // A window plays until it is closed, unless told a number of frames.
+    const bool windowed = !opt.headless && !demo;
+    const int64_t frames = opt.frames.value_or(
+        windowed ? std::numeric_limits<int64_t>::max()
+                 : (demo ? DemoNarrator::kFrames : kDefaultHeadlessFrames));
+    int64_t frame = 1;
+    for (; frame <= frames; ++frame) {
+        if (!backend->beginFrame(engine)) break;
         std::optional<engine::Vec2> tap;
         while (nextTap < taps.size() && taps[nextTap].frame == frame) {
             tap = engine::Vec2{taps[nextTap].x, taps[nextTap].y};
             ++nextTap;
         }
-        if (opt.autoplay && !tap) {
+        if (autoplay && !tap) {
             tap = bot.decide(engine, frame);
             for (const std::string& line : bot.takeEvents()) std::printf("%s\n", line.c_str());
         }
         pointer.beforeFrame(engine, tap);
-        engine.tick(kFrameTime);
+        engine.tick(backend->frameSeconds());
         stats.afterFrame(engine);
+        if (demo)
+            for (const std::string& line : narrator.afterFrame(engine, frame))
+                std::printf("%s\n", line.c_str());
+        backend->endFrame(engine, frame);
+    }
+    const int64_t ran = frame - 1;
+    backend->finish(engine);
+    if (demo) {
+        if (auto file = backend->screenshotWritten())
+            std::printf("crossway: wrote a screenshot to %s\n", file->string().c_str());
     }
 
-    if (opt.report) std::printf("%s\n", report(engine, frames, stats).c_str());
+    if (opt.report) std::printf("%s\n", report(engine, ran, stats).c_str());
+    // An asked-for screenshot that could not be made is a failed run (the log says why).
+    if (!opt.screenshot.empty() && !backend->screenshotWritten()) return 1;
     return 0;
 }

@@ -22,7 +22,7 @@ bool parseNumber(const std::string& text, T& out, T min, T max) {
 const char* usageText() {
     return "usage: crossway [--headless] [--frames N] [--seed N] [--data-dir DIR]\n"
            "                [--script FILE] [--autoplay] [--dump-prefs] [--report] [--help]\n"
-           "                [--ads MODE] [--ad-viewer POLICY] [--offline]\n"
+           "                [--ads MODE] [--ad-viewer POLICY] [--offline] [--screenshot FILE]\n"
            "  --headless      run without a window, as fast as possible, 1/60 s per frame\n"
            "  --frames N      stop after N frames (headless default: 600)\n"
            "  --seed N        seed the random generator (32-bit integer)\n"
@@ -35,7 +35,9 @@ const char* usageText() {
            "                  slow, flaky\n"
            "  --ad-viewer P   who watches full-screen adverts: watch (default), close-early,\n"
            "                  never-close, person (only a tap on the close button)\n"
-           "  --offline       the device has no network: no adverts at all\n";
+           "  --offline       the device has no network: no adverts at all\n"
+           "  --screenshot FILE  write the frame given by --frames (else the last) as a PNG\n"
+           "  (without --headless the game opens a window; with no display it plays a demo)\n";
 }
 
 ParseResult parseOptions(const std::vector<std::string>& args) {
@@ -103,6 +105,13 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
                 return r;
             }
             o.script = v;
+        } else if (a == "--screenshot") {
+            if (!value(v)) return r;
+            if (v.empty()) {
+                r.error = "bad value for --screenshot: an empty path";
+                return r;
+            }
+            o.screenshot = v;
         } else if (a == "--data-dir") {
             if (!value(v)) return r;
             if (v.empty()) {

@@ -22,6 +22,7 @@ struct Options {
     std::string adViewer = "watch";
     /// No network at all: the device reports none and no advert loads.
     bool offline = false;
+    std::string screenshot;  // PNG of the frame given by --frames, else the last; empty: none
 };
 
 struct ParseResult {

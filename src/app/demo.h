@@ -1,0 +1,27 @@
+#pragma once
+// DemoNarrator: the lines a demo run prints besides the bot's own (play started, car
+// released): a junction emptied and a crash, once each as they happen.
+
+#include <cstdint>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+namespace engine {
+class Engine;
+class GameObject;
+}  // namespace engine
+
+class DemoNarrator {
+public:
+    /// Frames a demo runs when no --frames was given: long enough to clear a junction or two.
+    static constexpr int64_t kFrames = 1800;
+
+    /// Looks at the scene after a frame; returns the lines for what happened in it.
+    std::vector<std::string> afterFrame(engine::Engine& engine, int64_t frame);
+
+private:
+    std::unordered_set<const engine::GameObject*> emptied_;
+    const void* scene_ = nullptr;
+    bool wasOver_ = false;
+};

@@ -1,0 +1,31 @@
+#pragma once
+// Bare GLES floors the benchmarks measure the game against: the least a program can do to
+// show a frame, and the least a frame of N triangles can cost.
+
+#include <memory>
+
+namespace platform::baseline {
+
+/// Opens a hidden offscreen window with a GLES 3 context, clears one frame and reads a pixel
+/// back. 0 on success, else 1 (the reason on standard error).
+int bareWindowFrame(int width, int height);
+
+/// `triangles` flat triangles in one buffer, drawn with one call by the simplest shader.
+class OneCallTriangles {
+public:
+    /// Needs a current GLES 3 context; nullptr when the shader fails.
+    static std::unique_ptr<OneCallTriangles> create(int triangles);
+    ~OneCallTriangles();
+    /// Clears, draws every triangle in one call, and waits for the GPU to finish.
+    void drawFrame(int width, int height);
+
+private:
+    OneCallTriangles() = default;
+    unsigned program_ = 0, vao_ = 0, vbo_ = 0;
+    int vertices_ = 0;
+};
+
+/// Waits until the GPU has finished everything asked of it.
+void finishGpu();
+
+}  // namespace platform::baseline

@@ -1,0 +1,49 @@
+#pragma once
+// HeadlessBackend: runs with no window, as fast as it can, every frame 1/60 s long.
+//
+// - Input:    none of its own (scripts and the bot feed the engine directly).
+// - Screen:   1080 × 1920, the reference canvas.
+// - Drawing:  only for a screenshot, into an offscreen GLES context (no display needed);
+//             when none can be made, that is logged and the run goes on.
+// - Sound, haptics, addresses: recorded, never played.
+
+#include <memory>
+
+#include "engine/services/screen.h"
+#include "platform/backend.h"
+#include "platform/frame_capture.h"
+
+namespace engine {
+class Log;
+}
+
+namespace platform {
+
+class GlWindow;
+class Renderer;
+
+class HeadlessBackend final : public Backend {
+public:
+    HeadlessBackend(engine::Log& log, ScreenshotRequest screenshot);
+    ~HeadlessBackend() override;
+
+    void provide(engine::Services& services) override;
+    bool beginFrame(engine::Engine&) override { return true; }
+    float frameSeconds() const override { return 1.0f / 60.0f; }
+    void endFrame(engine::Engine& engine, int64_t frame) override;
+    void finish(engine::Engine& engine) override;
+    std::optional<std::filesystem::path> screenshotWritten() const override {
+        return capture_.written();
+    }
+
+private:
+    void shoot(engine::Engine& engine);
+
+    engine::Log& log_;
+    engine::RecordingScreen screen_;
+    FrameCapture capture_;
+    std::unique_ptr<GlWindow> window_;
+    std::unique_ptr<Renderer> renderer_;
+};
+
+}  // namespace platform

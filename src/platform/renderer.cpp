@@ -1,0 +1,527 @@
+#include "platform/renderer.h"
+
+#include <GLES3/gl3.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "engine/engine.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/scene/camera.h"
+#include "engine/scene/game_object.h"
+#include "engine/services/log.h"
+#include "platform/font.h"
+#include "platform/ui_atlas.h"
+#include "platform/ui_mesh.h"
+
+namespace platform {
+
+namespace {
+
+// The look of the world: sky and fog share a colour so distant things melt into the sky.
+constexpr float kSky[3] = {0.74f, 0.85f, 0.93f};
+constexpr float kFogNear = 70.0f, kFogFar = 240.0f;
+constexpr float kAmbient = 0.45f;
+constexpr float kShadowAlpha = 0.35f;
+constexpr float kGroundLift = 0.02f;  // shadows sit just above the ground at y = 0
+constexpr int kInstanceFloats = 20;    // a 4×4 model matrix and a tint
+constexpr int kMaxGlErrorsLogged = 20;
+
+const char* kWorldVs = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 iM0;
+layout(location = 4) in vec4 iM1;
+layout(location = 5) in vec4 iM2;
+layout(location = 6) in vec4 iM3;
+layout(location = 7) in vec4 iTint;
+uniform mat4 uView;
+uniform mat4 uProj;
+uniform vec3 uLightDir;
+uniform float uAmbient;
+out vec4 vColor;
+out float vDist;
+void main() {
+    mat4 model = mat4(iM0, iM1, iM2, iM3);
+    vec3 n = normalize(mat3(model) * aNormal);
+    float light = uAmbient + (1.0 - uAmbient) * max(dot(n, -uLightDir), 0.0);
+    vColor = vec4(aColor.rgb * iTint.rgb * light, aColor.a * iTint.a);
+    vec4 view = uView * model * vec4(aPos, 1.0);
+    vDist = -view.z;
+    gl_Position = uProj * view;
+}
+)";
+
+const char* kWorldFs = R"(#version 300 es
+precision mediump float;
+in vec4 vColor;
+in float vDist;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+out vec4 outColor;
+void main() {
+    float fog = smoothstep(uFogRange.x, uFogRange.y, vDist);
+    outColor = vec4(mix(vColor.rgb, uFogColor, fog), vColor.a);
+}
+)";
+
+const char* kShadowVs = R"(#version 300 es
+layout(location = 0) in vec2 aCorner;
+layout(location = 3) in vec4 iM0;
+layout(location = 4) in vec4 iM1;
+layout(location = 5) in vec4 iM2;
+layout(location = 6) in vec4 iM3;
+uniform mat4 uView;
+uniform mat4 uProj;
+out vec2 vCorner;
+out float vDist;
+void main() {
+    vCorner = aCorner * 2.0;
+    vec4 view = uView * mat4(iM0, iM1, iM2, iM3) * vec4(aCorner.x, 0.0, aCorner.y, 1.0);
+    vDist = -view.z;
+    gl_Position = uProj * view;
+}
+)";
+
+const char* kShadowFs = R"(#version 300 es
+precision mediump float;
+in vec2 vCorner;
+in float vDist;
+uniform float uAlpha;
+uniform vec2 uFogRange;
+out vec4 outColor;
+void main() {
+    float edge = 1.0 - smoothstep(0.5, 1.0, length(vCorner));
+    float fog = smoothstep(uFogRange.x, uFogRange.y, vDist);
+    outColor = vec4(0.0, 0.0, 0.0, uAlpha * edge * (1.0 - fog));
+}
+)";
+
+const char* kUiVs = R"(#version 300 es
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kUiFs = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uAtlas;
+out vec4 outColor;
+void main() { outColor = texture(uAtlas, vUv) * vColor; }
+)";
+
+const char* glErrorName(GLenum e) {
+    switch (e) {
+        case GL_INVALID_ENUM: return "GL_INVALID_ENUM";
+        case GL_INVALID_VALUE: return "GL_INVALID_VALUE";
+        case GL_INVALID_OPERATION: return "GL_INVALID_OPERATION";
+        case GL_INVALID_FRAMEBUFFER_OPERATION: return "GL_INVALID_FRAMEBUFFER_OPERATION";
+        case GL_OUT_OF_MEMORY: return "GL_OUT_OF_MEMORY";
+        default: return "unknown GL error";
+    }
+}
+
+GLuint compile(GLenum type, const char* source, const char* name, engine::Log& log) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &source, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char info[1024] = {};
+        glGetShaderInfoLog(s, sizeof info, nullptr, info);
+        log.error(std::string("cannot compile the ") + name + " shader: " + info);
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+GLuint link(const char* vs, const char* fs, const char* name, engine::Log& log) {
+    GLuint v = compile(GL_VERTEX_SHADER, vs, name, log);
+    GLuint f = compile(GL_FRAGMENT_SHADER, fs, name, log);
+    if (!v || !f) {
+        glDeleteShader(v);
+        glDeleteShader(f);
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char info[1024] = {};
+        glGetProgramInfoLog(p, sizeof info, nullptr, info);
+        log.error(std::string("cannot link the ") + name + " shader: " + info);
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+// Model matrix (column-major) from a world pose and scale.
+void modelMatrix(engine::Vec3 p, engine::Quat q, engine::Vec3 s, float* m) {
+    engine::Vec3 x = q * engine::Vec3{s.x, 0, 0};
+    engine::Vec3 y = q * engine::Vec3{0, s.y, 0};
+    engine::Vec3 z = q * engine::Vec3{0, 0, s.z};
+    const float r[16] = {x.x, x.y, x.z, 0, y.x, y.y, y.z, 0, z.x, z.y, z.z, 0, p.x, p.y, p.z, 1};
+    std::copy(r, r + 16, m);
+}
+
+void bindInstanceAttributes(size_t byteOffset, bool withTint) {
+    const GLsizei stride = kInstanceFloats * sizeof(float);
+    for (int i = 0; i < (withTint ? 5 : 4); ++i) {
+        GLuint loc = 3 + i;
+        glEnableVertexAttribArray(loc);
+        glVertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(byteOffset + i * 4 * sizeof(float)));
+        glVertexAttribDivisor(loc, 1);
+    }
+}
+
+}  // namespace
+
+struct Renderer::Impl {
+    engine::Log& log;
+    GLuint worldProgram = 0, shadowProgram = 0, uiProgram = 0;
+    GLuint instanceBuffer = 0;
+    GLuint shadowVao = 0, shadowQuad = 0;
+    GLuint uiVao = 0, uiBuffer = 0, atlasTexture = 0;
+    UiAtlas atlas;
+    std::unique_ptr<Font> regular, bold;
+    std::unique_ptr<UiMesh> ui;
+    FrameStats stats;
+    int errorsLogged = 0;
+    int64_t frame = 0;
+
+    struct GpuMesh {
+        engine::MeshPtr mesh;  // kept so the address is never reused while cached
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        GLsizei indexCount = 0;
+        int64_t lastUsed = 0;
+    };
+    std::unordered_map<const engine::Mesh*, GpuMesh> meshes;
+    std::vector<float> instances;
+
+    explicit Impl(engine::Log& l) : log(l) {}
+
+    ~Impl() {
+        for (auto& [key, m] : meshes) release(m);
+        glDeleteProgram(worldProgram);
+        glDeleteProgram(shadowProgram);
+        glDeleteProgram(uiProgram);
+        GLuint buffers[] = {instanceBuffer, shadowQuad, uiBuffer};
+        glDeleteBuffers(3, buffers);
+        GLuint vaos[] = {shadowVao, uiVao};
+        glDeleteVertexArrays(2, vaos);
+        glDeleteTextures(1, &atlasTexture);
+    }
+
+    void release(GpuMesh& m) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+    }
+
+    void check(const char* what) {
+        for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError()) {
+            if (errorsLogged++ >= kMaxGlErrorsLogged) continue;
+            char code[16];
+            std::snprintf(code, sizeof code, "0x%04X", e);
+            log.error(std::string("GL error ") + glErrorName(e) + " (" + code + ") while " + what +
+                      (errorsLogged == kMaxGlErrorsLogged ? "; further GL errors are not logged"
+                                                          : ""));
+        }
+    }
+
+    bool init(const RendererOptions& options) {
+        worldProgram = link(kWorldVs, kWorldFs, "world", log);
+        shadowProgram = link(kShadowVs, kShadowFs, "shadow", log);
+        uiProgram = link(kUiVs, kUiFs, "interface", log);
+        if (!worldProgram || !shadowProgram || !uiProgram) return false;
+
+        glGenBuffers(1, &instanceBuffer);
+
+        const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f,
+                                 -0.5f, -0.5f, 0.5f, 0.5f,  -0.5f, 0.5f};
+        glGenVertexArrays(1, &shadowVao);
+        glBindVertexArray(shadowVao);
+        glGenBuffers(1, &shadowQuad);
+        glBindBuffer(GL_ARRAY_BUFFER, shadowQuad);
+        glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+
+        glGenVertexArrays(1, &uiVao);
+        glBindVertexArray(uiVao);
+        glGenBuffers(1, &uiBuffer);
+        glBindBuffer(GL_ARRAY_BUFFER, uiBuffer);
+        const GLsizei stride = sizeof(UiVertex);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(UiVertex, x)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(UiVertex, u)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                              reinterpret_cast<const void*>(offsetof(UiVertex, r)));
+        glBindVertexArray(0);
+
+        glGenTextures(1, &atlasTexture);
+        glBindTexture(GL_TEXTURE_2D, atlasTexture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, atlas.size(), atlas.size(), 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, nullptr);
+
+        regular = Font::load(options.font, atlas, log);
+        bold = Font::load(options.boldFont, atlas, log);
+        ui = std::make_unique<UiMesh>(atlas, regular.get(), bold ? bold.get() : regular.get());
+        check("setting up the renderer");
+        return true;
+    }
+
+    GpuMesh& gpuMesh(const engine::MeshPtr& mesh) {
+        GpuMesh& m = meshes[mesh.get()];
+        m.lastUsed = frame;
+        if (m.vao) return m;
+        m.mesh = mesh;
+        m.indexCount = static_cast<GLsizei>(mesh->indices.size());
+        glGenVertexArrays(1, &m.vao);
+        glBindVertexArray(m.vao);
+        glGenBuffers(1, &m.vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(mesh->vertices.size() * sizeof(engine::MeshVertex)),
+                     mesh->vertices.data(), GL_STATIC_DRAW);
+        const GLsizei stride = sizeof(engine::MeshVertex);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(engine::MeshVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(engine::MeshVertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(offsetof(engine::MeshVertex, color)));
+        glGenBuffers(1, &m.ibo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(uint32_t)),
+                     mesh->indices.data(), GL_STATIC_DRAW);
+        glBindVertexArray(0);
+        return m;
+    }
+
+    // Meshes nobody showed for a few seconds give their buffers back.
+    void evictUnused() {
+        for (auto it = meshes.begin(); it != meshes.end();) {
+            if (frame - it->second.lastUsed > 300) {
+                release(it->second);
+                it = meshes.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    void drawWorld(engine::Engine& engine, int width, int height) {
+        const engine::Camera* camera = engine::Camera::main(engine.scene());
+        if (!camera) return;
+        float view[16], proj[16];
+        camera->viewMatrix(view);
+        camera->projectionMatrix(static_cast<float>(width) / static_cast<float>(height), proj);
+
+        // Group what is shown by mesh, so each mesh is one instanced call.
+        struct Shown {
+            const engine::MeshRenderer* renderer;
+            const engine::Mesh* mesh;
+        };
+        std::vector<Shown> shown;
+        std::vector<const engine::MeshRenderer*> shadows;
+        for (engine::MeshRenderer* r : engine.scene().findObjectsOfType<engine::MeshRenderer>()) {
+            if (!r->isActiveAndEnabled()) continue;
+            if (r->mesh && !r->mesh->indices.empty()) shown.push_back({r, r->mesh.get()});
+            if (r->shadowSize.x > 0 && r->shadowSize.y > 0) shadows.push_back(r);
+        }
+        std::stable_sort(shown.begin(), shown.end(),
+                         [](const Shown& a, const Shown& b) { return a.mesh < b.mesh; });
+
+        instances.assign((shown.size() + shadows.size()) * kInstanceFloats, 0.0f);
+        float* out = instances.data();
+        for (const Shown& s : shown) {
+            const engine::Transform& t = s.renderer->transform();
+            modelMatrix(t.position(), t.rotation(), t.lossyScale(), out);
+            const engine::Color c = s.renderer->tint;
+            out[16] = c.r, out[17] = c.g, out[18] = c.b, out[19] = c.a;
+            out += kInstanceFloats;
+        }
+        for (const engine::MeshRenderer* r : shadows) {
+            const engine::Transform& t = r->transform();
+            engine::Vec3 p = t.position(), s = t.lossyScale();
+            modelMatrix({p.x, kGroundLift, p.z}, engine::Quat::euler(0, t.yaw(), 0),
+                        {r->shadowSize.x * std::abs(s.x), 1, r->shadowSize.y * std::abs(s.z)}, out);
+            out += kInstanceFloats;
+        }
+
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        // No face culling: a mirrored (negative) scale flips a mesh's winding.
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(float)),
+                     instances.data(), GL_STREAM_DRAW);
+
+        glUseProgram(worldProgram);
+        glUniformMatrix4fv(glGetUniformLocation(worldProgram, "uView"), 1, GL_FALSE, view);
+        glUniformMatrix4fv(glGetUniformLocation(worldProgram, "uProj"), 1, GL_FALSE, proj);
+        // Sun from above, ahead and to the right of the road.
+        const float len = std::sqrt(0.35f * 0.35f + 1.0f + 0.5f * 0.5f);
+        glUniform3f(glGetUniformLocation(worldProgram, "uLightDir"), -0.35f / len, -1.0f / len,
+                    0.5f / len);
+        glUniform1f(glGetUniformLocation(worldProgram, "uAmbient"), kAmbient);
+        glUniform3f(glGetUniformLocation(worldProgram, "uFogColor"), kSky[0], kSky[1], kSky[2]);
+        glUniform2f(glGetUniformLocation(worldProgram, "uFogRange"), kFogNear, kFogFar);
+        for (size_t i = 0; i < shown.size();) {
+            size_t j = i;
+            while (j < shown.size() && shown[j].mesh == shown[i].mesh) ++j;
+            GpuMesh& m = gpuMesh(shown[i].renderer->mesh);
+            glBindVertexArray(m.vao);
+            glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+            bindInstanceAttributes(i * kInstanceFloats * sizeof(float), true);
+            const auto count = static_cast<GLsizei>(j - i);
+            glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, count);
+            ++stats.drawCalls;
+            stats.meshInstances += count;
+            stats.triangles += m.indexCount / 3 * count;
+            i = j;
+        }
+        check("drawing the meshes");
+
+        if (!shadows.empty()) {
+            glUseProgram(shadowProgram);
+            glUniformMatrix4fv(glGetUniformLocation(shadowProgram, "uView"), 1, GL_FALSE, view);
+            glUniformMatrix4fv(glGetUniformLocation(shadowProgram, "uProj"), 1, GL_FALSE, proj);
+            glUniform1f(glGetUniformLocation(shadowProgram, "uAlpha"), kShadowAlpha);
+            glUniform2f(glGetUniformLocation(shadowProgram, "uFogRange"), kFogNear, kFogFar);
+            glBindVertexArray(shadowVao);
+            glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+            bindInstanceAttributes(shown.size() * kInstanceFloats * sizeof(float), false);
+            // Under the meshes (depth test) but over the ground, and never hiding each other.
+            glDepthMask(GL_FALSE);
+            glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(shadows.size()));
+            glDepthMask(GL_TRUE);
+            ++stats.drawCalls;
+            check("drawing the shadows");
+        }
+        glBindVertexArray(0);
+    }
+
+    void drawInterface(engine::Engine& engine, int width, int height) {
+        ui->build(engine, width, height);
+        stats.uiQuads = ui->quads();
+        if (ui->vertices().empty()) return;
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, atlasTexture);
+        if (atlas.dirty) {
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, atlas.size(), atlas.size(), GL_RGBA,
+                            GL_UNSIGNED_BYTE, atlas.pixels().data());
+            atlas.dirty = false;
+        }
+        glUseProgram(uiProgram);
+        glUniform2f(glGetUniformLocation(uiProgram, "uScreen"), static_cast<float>(width),
+                    static_cast<float>(height));
+        glUniform1i(glGetUniformLocation(uiProgram, "uAtlas"), 0);
+        glBindVertexArray(uiVao);
+        glBindBuffer(GL_ARRAY_BUFFER, uiBuffer);
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(ui->vertices().size() * sizeof(UiVertex)),
+                     ui->vertices().data(), GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(ui->vertices().size()));
+        ++stats.drawCalls;
+        glBindVertexArray(0);
+        check("drawing the interface");
+    }
+};
+
+std::unique_ptr<Renderer> Renderer::create(engine::Log& log, RendererOptions options) {
+    auto impl = std::make_unique<Impl>(log);
+    if (!impl->init(options)) return nullptr;
+    return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
+}
+
+Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Renderer::~Renderer() = default;
+
+void Renderer::draw(engine::Engine& engine, int width, int height) {
+    Impl& r = *impl_;
+    r.stats = {};
+    ++r.frame;
+    if (width <= 0 || height <= 0) return;  // minimised
+    glViewport(0, 0, width, height);
+    glDepthMask(GL_TRUE);
+    glClearColor(kSky[0], kSky[1], kSky[2], 1.0f);
+    glClearDepthf(1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    r.drawWorld(engine, width, height);
+    r.drawInterface(engine, width, height);
+    if (r.frame % 60 == 0) r.evictUnused();
+}
+
+const FrameStats& Renderer::lastFrame() const { return impl_->stats; }
+bool Renderer::hasFont() const { return impl_->regular != nullptr; }
+
+std::vector<uint8_t> readPixels(int width, int height) {
+    std::vector<uint8_t> rows(static_cast<size_t>(width) * height * 4);
+    if (rows.empty()) return rows;
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    // GL reads from the bottom row up; pictures go from the top.
+    std::vector<uint8_t> out(rows.size());
+    const size_t stride = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::copy_n(rows.data() + (height - 1 - y) * stride, stride, out.data() + y * stride);
+    return out;
+}
+
+bool writePng(const std::filesystem::path& file, int width, int height,
+              const std::vector<uint8_t>& rgba, engine::Log& log) {
+    if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * height * 4) {
+        log.error("cannot write the screenshot " + file.string() + ": no frame was drawn");
+        return false;
+    }
+    if (!stbi_write_png(file.string().c_str(), width, height, 4, rgba.data(), width * 4)) {
+        log.error("cannot write the screenshot " + file.string());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace platform

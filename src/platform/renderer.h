@@ -1,0 +1,68 @@
+#pragma once
+// Renderer: draws a frame of the engine with OpenGL ES 3.0 into the bound framebuffer. First
+// the 3D scene through the main camera (flat-shaded meshes lit by one directional light,
+// fading into fog toward the horizon, soft blob shadows on the ground), then every shown
+// canvas on top, in the order the event system hit-tests (sorting order, then hierarchy).
+//
+// Meshes draw instanced, one call per mesh; shadows in one call; the whole interface in one
+// call per atlas page (sprites, glyphs and plain colour share a texture). Needs a current
+// GLES 3 context for its whole life.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Engine;
+class Log;
+}  // namespace engine
+
+namespace platform {
+
+struct RendererOptions {
+    /// Fonts for interface text; a missing file is logged and its texts are skipped.
+    std::filesystem::path font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    std::filesystem::path boldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+};
+
+/// What the last frame cost.
+struct FrameStats {
+    int drawCalls = 0;
+    int meshInstances = 0;
+    int triangles = 0;
+    int uiQuads = 0;
+};
+
+class Renderer {
+public:
+    /// A renderer for the current context, or nullptr (logged) when its shaders fail.
+    [[nodiscard]] static std::unique_ptr<Renderer> create(engine::Log& log,
+                                                          RendererOptions options = {});
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    /// Draws the engine's scene and interface into a `width` × `height` pixel viewport.
+    void draw(engine::Engine& engine, int width, int height);
+    const FrameStats& lastFrame() const;
+
+    /// Whether interface text can be drawn (a font was loaded).
+    bool hasFont() const;
+
+    struct Impl;
+
+private:
+    explicit Renderer(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+/// The bound framebuffer's pixels, rows from the top, 4 bytes a pixel.
+std::vector<uint8_t> readPixels(int width, int height);
+
+/// Writes RGBA pixels (rows from the top) as a PNG; false (logged) when it cannot.
+[[nodiscard]] bool writePng(const std::filesystem::path& file, int width, int height,
+                            const std::vector<uint8_t>& rgba, engine::Log& log);
+
+}  // namespace platform

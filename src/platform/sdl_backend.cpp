@@ -1,0 +1,202 @@
+#include "platform/sdl_backend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/engine.h"
+#include "engine/services/app_lifecycle.h"
+#include "engine/services/log.h"
+#include "platform/gl_window.h"
+#include "platform/renderer.h"
+#include "platform/sdl_audio.h"
+#include "platform/sdl_services.h"
+
+namespace platform {
+
+class SdlBackend::WindowScreen final : public engine::Screen {
+public:
+    explicit WindowScreen(GlWindow& window) : window_(window) { refresh(); }
+    int width() const override { return w_; }
+    int height() const override { return h_; }
+    void setNeverSleep(bool v) override {
+        neverSleep_ = v;
+        if (v) SDL_DisableScreenSaver();
+        else SDL_EnableScreenSaver();
+    }
+    bool neverSleep() const override { return neverSleep_; }
+    /// Reads the drawable size again (after a resize or a move to another display).
+    void refresh() {
+        w_ = window_.drawableWidth();
+        h_ = window_.drawableHeight();
+    }
+
+private:
+    GlWindow& window_;
+    int w_ = 0, h_ = 0;
+    bool neverSleep_ = false;
+};
+
+SdlBackend::SdlBackend(engine::Log& log, ScreenshotRequest screenshot)
+    : log_(log), capture_(std::move(screenshot)) {}
+
+std::unique_ptr<SdlBackend> SdlBackend::open(engine::Log& log, ScreenshotRequest screenshot,
+                                             std::string& error, bool& noDisplay) {
+    noDisplay = false;
+    // Touches are handled as touches; SDL's made-up mouse events are filtered by their id.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    std::unique_ptr<SdlBackend> b(new SdlBackend(log, std::move(screenshot)));
+    GlWindow::Options o;
+    b->window_ = GlWindow::open(o, error);
+    if (!b->window_) {
+        noDisplay = error.rfind("cannot start SDL video", 0) == 0;
+        return nullptr;
+    }
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    std::string driver = b->window_->driver();
+    if ((!asked || !*asked) && (driver == "offscreen" || driver == "dummy")) {
+        error = "no display";
+        noDisplay = true;
+        return nullptr;
+    }
+    b->renderer_ = Renderer::create(log);
+    if (!b->renderer_) {
+        error = "cannot draw with OpenGL ES 3.0 here";
+        return nullptr;
+    }
+    b->screen_ = std::make_unique<WindowScreen>(*b->window_);
+    b->audio_ = std::make_unique<SdlAudio>(log);
+    b->haptics_ = std::make_unique<RumbleHaptics>();
+    b->urls_ = std::make_unique<SdlUrlOpener>();
+    b->lastFrameStart_ = SDL_GetPerformanceCounter();
+    return b;
+}
+
+SdlBackend::~SdlBackend() {
+    renderer_.reset();  // before its context goes
+    window_.reset();
+}
+
+void SdlBackend::provide(engine::Services& services) {
+    services.screen = screen_.get();
+    services.haptics = haptics_.get();
+    services.urls = urls_.get();
+}
+
+void SdlBackend::setBackground(engine::Engine& engine, bool background) {
+    if (background == background_) return;
+    background_ = background;
+    audio_->pause(background);
+    if (background) pointer_.cancel(engine.input());
+    engine.lifecycle().raise(background ? engine::AppState::Background
+                                        : engine::AppState::Foreground);
+}
+
+bool SdlBackend::pollEvents(engine::Engine& engine) {
+    SDL_Event e;
+    const int w = screen_->width(), h = screen_->height();
+    int winW = 1, winH = 1;
+    SDL_GetWindowSize(window_->sdl(), &winW, &winH);
+    const float sx = static_cast<float>(w) / static_cast<float>(std::max(winW, 1));
+    const float sy = static_cast<float>(h) / static_cast<float>(std::max(winH, 1));
+    auto feed = [&](PointerEvent::Kind kind, PointerEvent::Source source, int64_t id,
+                    engine::Vec2 at, bool synthetic) {
+        pointer_.feed({kind, source, id, at, synthetic}, engine.input(), w, h);
+    };
+    using Kind = PointerEvent::Kind;
+    using Source = PointerEvent::Source;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: quit_ = true; break;
+            case SDL_KEYDOWN:
+                if (e.key.keysym.sym == SDLK_ESCAPE) quit_ = true;
+                if (e.key.keysym.sym == SDLK_SPACE && !e.key.repeat)
+                    feed(Kind::Down, Source::Key, SDLK_SPACE, {}, false);
+                break;
+            case SDL_KEYUP:
+                if (e.key.keysym.sym == SDLK_SPACE)
+                    feed(Kind::Up, Source::Key, SDLK_SPACE, {}, false);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button != SDL_BUTTON_LEFT) break;
+                feed(e.type == SDL_MOUSEBUTTONDOWN ? Kind::Down : Kind::Up, Source::Mouse,
+                     SDL_BUTTON_LEFT, {e.button.x * sx, e.button.y * sy},
+                     e.button.which == SDL_TOUCH_MOUSEID);
+                break;
+            case SDL_MOUSEMOTION:
+                feed(Kind::Move, Source::Mouse, SDL_BUTTON_LEFT, {e.motion.x * sx, e.motion.y * sy},
+                     e.motion.which == SDL_TOUCH_MOUSEID);
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERUP:
+            case SDL_FINGERMOTION:
+                feed(e.type == SDL_FINGERDOWN ? Kind::Down
+                     : e.type == SDL_FINGERUP ? Kind::Up
+                                              : Kind::Move,
+                     Source::Touch, e.tfinger.fingerId, {e.tfinger.x * w, e.tfinger.y * h},
+                     e.tfinger.touchId == SDL_MOUSE_TOUCHID);
+                break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_SIZE_CHANGED: screen_->refresh(); break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                    case SDL_WINDOWEVENT_HIDDEN: setBackground(engine, true); break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_SHOWN:
+                    case SDL_WINDOWEVENT_MAXIMIZED: setBackground(engine, false); break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST: pointer_.cancel(engine.input()); break;
+                    default: break;
+                }
+                break;
+            case SDL_APP_WILLENTERBACKGROUND: setBackground(engine, true); break;
+            case SDL_APP_DIDENTERFOREGROUND: setBackground(engine, false); break;
+            case SDL_CONTROLLERDEVICEADDED: haptics_->controllerAdded(e.cdevice.which); break;
+            case SDL_CONTROLLERDEVICEREMOVED: haptics_->controllerRemoved(e.cdevice.which); break;
+            default: break;
+        }
+    }
+    return !quit_;
+}
+
+bool SdlBackend::beginFrame(engine::Engine& engine) {
+    if (!pollEvents(engine)) return false;
+    // In the background nothing runs: wait for the way back (or the end).
+    while (background_) {
+        SDL_WaitEventTimeout(nullptr, 200);
+        if (!pollEvents(engine)) return false;
+        if (!background_) lastFrameStart_ = SDL_GetPerformanceCounter();
+    }
+    const int fps = engine.time().targetFrameRate() > 0 ? engine.time().targetFrameRate() : 60;
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    const double period = 1.0 / fps;
+    double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - lastFrameStart_) / freq;
+    if (elapsed < period) {
+        SDL_Delay(static_cast<Uint32>((period - elapsed) * 1000.0));
+        while ((elapsed = static_cast<double>(SDL_GetPerformanceCounter() - lastFrameStart_) /
+                          freq) < period) {
+        }
+    }
+    lastFrameStart_ = SDL_GetPerformanceCounter();
+    // A hitch (a drag of the window, a debugger) counts as one long frame, not a jump.
+    frameSeconds_ = static_cast<float>(std::min(elapsed, 0.1));
+    return true;
+}
+
+void SdlBackend::endFrame(engine::Engine& engine, int64_t frame) {
+    const int w = screen_->width(), h = screen_->height();
+    renderer_->draw(engine, w, h);
+    if (capture_.due(frame)) capture_.save(w, h, log_);
+    window_->present();
+    audio_->queueFrame(engine.audio(), frameSeconds_);
+}
+
+void SdlBackend::finish(engine::Engine& engine) {
+    if (!capture_.owed()) return;
+    const int w = screen_->width(), h = screen_->height();
+    renderer_->draw(engine, w, h);
+    capture_.save(w, h, log_);
+}
+
+}  // namespace platform

@@ -1,0 +1,38 @@
+#pragma once
+// The outside-world services SDL provides next to the window: rumble on a game controller
+// as haptics, and the system's browser for outside addresses.
+
+#include <string_view>
+
+#include "engine/services/haptics.h"
+#include "engine/services/url_opener.h"
+
+struct _SDL_GameController;
+
+namespace platform {
+
+/// Impacts as short rumbles on the first connected game controller; nothing without one.
+class RumbleHaptics final : public engine::Haptics {
+public:
+    RumbleHaptics();
+    ~RumbleHaptics() override;
+    RumbleHaptics(const RumbleHaptics&) = delete;
+    RumbleHaptics& operator=(const RumbleHaptics&) = delete;
+
+    void impact(engine::Impact strength) override;
+    /// Called on controller connect and disconnect events (SDL device index and instance id).
+    void controllerAdded(int deviceIndex);
+    void controllerRemoved(int instanceId);
+
+private:
+    _SDL_GameController* controller_ = nullptr;
+    bool started_ = false;
+};
+
+/// Opens addresses with SDL_OpenURL, never through a shell.
+class SdlUrlOpener final : public engine::UrlOpener {
+public:
+    bool open(std::string_view url) override;
+};
+
+}  // namespace platform

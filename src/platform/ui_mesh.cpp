@@ -1,0 +1,351 @@
+#include "platform/ui_mesh.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/engine.h"
+#include "engine/render/sprite_art.h"
+#include "engine/scene/game_object.h"
+#include "engine/services/log.h"
+#include "engine/ui/animator.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "platform/font.h"
+
+namespace platform {
+
+using engine::Color;
+using engine::Rect;
+using engine::Vec2;
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+}  // namespace
+
+// p' = (a x + c y + e, b x + d y + f), in canvas units.
+struct UiMesh::Affine {
+    float a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+
+    Vec2 operator()(Vec2 p) const { return {a * p.x + c * p.y + e, b * p.x + d * p.y + f}; }
+    // This after `inner`.
+    Affine after(const Affine& in) const {
+        return {a * in.a + c * in.b, b * in.a + d * in.b, a * in.c + c * in.d,
+                b * in.c + d * in.d, a * in.e + c * in.f + e, b * in.e + d * in.f + f};
+    }
+};
+
+namespace {
+using Affine = UiMesh::Affine;
+
+// The animator's effect about the element's pivot: pulse, then clockwise spin, then bob.
+Affine effectOf(const engine::Animator& an, Vec2 pivot) {
+    float s = an.pulseScale();
+    float rad = -an.spinDegrees() * kPi / 180.0f;  // clockwise on a y-up screen
+    float cs = std::cos(rad) * s, sn = std::sin(rad) * s;
+    Affine m{cs, sn, -sn, cs, 0, 0};
+    Vec2 moved = m(pivot);
+    m.e = pivot.x - moved.x;
+    m.f = pivot.y - moved.y + an.bobOffset();
+    return m;
+}
+
+struct Item {
+    const engine::GameObject* object;
+    const engine::Canvas* canvas;
+    Affine effect;
+};
+
+void collect(const engine::GameObject& o, const engine::Canvas* canvas, Affine effect, int w,
+             int h, std::vector<Item>& out) {
+    if (!o.activeSelf()) return;
+    if (const auto* own = o.getComponent<engine::Canvas>()) canvas = own;
+    if (canvas) {
+        const auto* an = o.getComponent<engine::Animator>();
+        const auto* rt = o.getComponent<engine::RectTransform>();
+        if (an && rt && an->clip != engine::AnimatorClip::None) {
+            Rect r = rt->canvasRect(w, h);
+            Vec2 pivot{r.x + r.width * rt->pivot().x, r.y + r.height * rt->pivot().y};
+            effect = effect.after(effectOf(*an, pivot));
+        }
+        out.push_back({&o, canvas, effect});
+    }
+    for (const engine::Transform* child : o.transform().children())
+        collect(child->gameObject(), canvas, effect, w, h, out);
+}
+
+uint8_t channel(float v) {
+    return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+
+// Decodes UTF-8; a broken sequence reads as '?'.
+std::u32string decode(const std::string& s) {
+    std::u32string out;
+    for (size_t i = 0; i < s.size();) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+        if (extra < 0 || i + extra >= s.size() + (extra == 0 ? 1 : 0)) {
+            out.push_back('?');
+            ++i;
+            continue;
+        }
+        char32_t cp = extra == 0 ? c : c & (0x3F >> extra);
+        bool ok = true;
+        for (int k = 1; k <= extra; ++k) {
+            unsigned char n = static_cast<unsigned char>(s[i + k]);
+            if ((n & 0xC0) != 0x80) ok = false;
+            cp = (cp << 6) | (n & 0x3F);
+        }
+        out.push_back(ok ? cp : U'?');
+        i += ok ? extra + 1 : 1;
+    }
+    return out;
+}
+
+}  // namespace
+
+// Emits triangles for one item, mapping canvas units to screen pixels.
+struct UiMesh::Builder {
+    std::vector<UiVertex>& out;
+    Affine toScreen;  // the item's effect, then the canvas scale
+    uint8_t r, g, b, a;
+
+    void vertex(Vec2 p, float u, float v) {
+        Vec2 s = toScreen(p);
+        out.push_back({s.x, s.y, u, v, r, g, b, a});
+    }
+    void tri(Vec2 p0, Vec2 t0, Vec2 p1, Vec2 t1, Vec2 p2, Vec2 t2) {
+        vertex(p0, t0.x, t0.y);
+        vertex(p1, t1.x, t1.y);
+        vertex(p2, t2.x, t2.y);
+    }
+    // An axis-aligned quad from (x0, y0) to (x1, y1), bottom-left to top-right, with the
+    // atlas coordinates of its left, right, bottom and top edges.
+    void quad(float x0, float y0, float x1, float y1, float uL, float uR, float vB, float vT) {
+        if (x1 <= x0 || y1 <= y0) return;
+        tri({x0, y0}, {uL, vB}, {x1, y0}, {uR, vB}, {x1, y1}, {uR, vT});
+        tri({x0, y0}, {uL, vB}, {x1, y1}, {uR, vT}, {x0, y1}, {uL, vT});
+    }
+};
+
+UiMesh::UiMesh(UiAtlas& atlas, const Font* regular, const Font* bold)
+    : atlas_(atlas), regular_(regular), bold_(bold ? bold : regular) {}
+
+const AtlasRegion& UiMesh::spriteRegion(engine::Engine& engine, const std::string& name,
+                                        const engine::SpritePixels** pixels) {
+    *pixels = nullptr;
+    if (name.empty()) return atlas_.white();
+    CachedSprite& c = sprites_[name];
+    const engine::SpritePixels* px = engine.spriteArt().find(name);
+    if (px != c.pixels) {
+        c.pixels = px;
+        c.packed = false;
+        bool whole = px && px->width > 0 && px->height > 0 &&
+                     px->rgba.size() >= static_cast<size_t>(px->width) * px->height * 4;
+        if (whole) {
+            if (auto region = atlas_.add(px->width, px->height, px->rgba.data())) {
+                c.region = *region;
+                c.packed = true;
+            } else {
+                engine.log().warning("the interface atlas is full: sprite " + name +
+                                     " draws as a plain rectangle");
+            }
+        }
+    }
+    if (!c.packed) return atlas_.white();
+    *pixels = c.pixels;
+    return c.region;
+}
+
+void UiMesh::build(engine::Engine& engine, int width, int height) {
+    vertices_.clear();
+    std::vector<Item> items;
+    for (const engine::GameObject* root : engine.scene().roots())
+        collect(*root, nullptr, {}, width, height, items);
+    std::stable_sort(items.begin(), items.end(), [](const Item& x, const Item& y) {
+        return x.canvas->sortingOrder < y.canvas->sortingOrder;
+    });
+
+    for (const Item& item : items) {
+        const auto* rt = item.object->getComponent<engine::RectTransform>();
+        if (!rt) continue;
+        const Rect rect = rt->canvasRect(width, height);
+        if (rect.width <= 0 || rect.height <= 0) continue;
+        const float scale = item.canvas->scaleFactor(width, height);
+        const Affine toScreen = Affine{scale, 0, 0, scale, 0, 0}.after(item.effect);
+
+        for (const auto& component : item.object->components()) {
+            auto* graphic = dynamic_cast<const engine::Graphic*>(component.get());
+            if (!graphic || !graphic->isActiveAndEnabled()) continue;
+            const Color col = graphic->color();
+            if (col.a <= 0) continue;
+            if (auto* image = dynamic_cast<const engine::Image*>(graphic)) {
+                Builder b{vertices_, toScreen, channel(col.r), channel(col.g), channel(col.b),
+                          channel(col.a)};
+                addImage(engine, *image, rect, b);
+            } else if (auto* text = dynamic_cast<const engine::Text*>(graphic)) {
+                addText(*text, rect, toScreen);
+            }
+        }
+    }
+}
+
+void UiMesh::addImage(engine::Engine& engine, const engine::Image& image, Rect r, Builder& b) {
+    const engine::SpritePixels* px = nullptr;
+    const AtlasRegion& reg = spriteRegion(engine, image.sprite().name, &px);
+    if (image.preserveAspect && px) {
+        float sprite = static_cast<float>(px->width) / static_cast<float>(px->height);
+        float box = r.width / r.height;
+        if (sprite > box) {
+            float h = r.width / sprite;
+            r.y += (r.height - h) * 0.5f;
+            r.height = h;
+        } else {
+            float w = r.height * sprite;
+            r.x += (r.width - w) * 0.5f;
+            r.width = w;
+        }
+    }
+    const float x0 = r.x, y0 = r.y, x1 = r.x + r.width, y1 = r.y + r.height;
+    auto uAt = [&](float x) { return reg.u0 + (x - x0) / r.width * (reg.u1 - reg.u0); };
+    auto vAt = [&](float y) { return reg.v1 - (y - y0) / r.height * (reg.v1 - reg.v0); };
+
+    if (image.type == engine::ImageType::Sliced && px && px->border > 0) {
+        float border = static_cast<float>(px->border);
+        // Corners keep their size until the rectangle is too small for two of them.
+        float fit = std::min({1.0f, r.width / (2 * border), r.height / (2 * border)});
+        float bx = border * fit, by = border * fit;
+        float bu = (reg.u1 - reg.u0) * border / static_cast<float>(px->width);
+        float bv = (reg.v1 - reg.v0) * border / static_cast<float>(px->height);
+        bu = std::min(bu, (reg.u1 - reg.u0) * 0.5f);
+        bv = std::min(bv, (reg.v1 - reg.v0) * 0.5f);
+        const float xs[4] = {x0, x0 + bx, x1 - bx, x1};
+        const float ys[4] = {y0, y0 + by, y1 - by, y1};
+        const float us[4] = {reg.u0, reg.u0 + bu, reg.u1 - bu, reg.u1};
+        const float vs[4] = {reg.v1, reg.v1 - bv, reg.v0 + bv, reg.v0};
+        for (int j = 0; j < 3; ++j)
+            for (int i = 0; i < 3; ++i)
+                b.quad(xs[i], ys[j], xs[i + 1], ys[j + 1], us[i], us[i + 1], vs[j], vs[j + 1]);
+        return;
+    }
+    if (image.type != engine::ImageType::Filled || image.fillAmount() >= 1.0f) {
+        b.quad(x0, y0, x1, y1, reg.u0, reg.u1, reg.v1, reg.v0);
+        return;
+    }
+    const float f = image.fillAmount();
+    if (f <= 0) return;
+    switch (image.fillMethod) {
+        case engine::FillMethod::Horizontal: {
+            float a = x0, c = x1;
+            if (image.fillOrigin == 1) a = x1 - r.width * f;
+            else c = x0 + r.width * f;
+            b.quad(a, y0, c, y1, uAt(a), uAt(c), reg.v1, reg.v0);
+            return;
+        }
+        case engine::FillMethod::Vertical: {
+            float a = y0, c = y1;
+            if (image.fillOrigin == 1) a = y1 - r.height * f;
+            else c = y0 + r.height * f;
+            b.quad(x0, a, x1, c, reg.u0, reg.u1, vAt(a), vAt(c));
+            return;
+        }
+        case engine::FillMethod::Radial360:
+            break;
+    }
+    // A pie from the centre: the sweep's edge points on the rectangle, with the corners it
+    // passes added so every slice lies along one side.
+    static constexpr float kOrigins[4] = {-90, 0, 90, 180};  // bottom, right, top, left
+    const float start = kOrigins[std::clamp(image.fillOrigin, 0, 3)];
+    const float dir = image.fillClockwise ? -1.0f : 1.0f;
+    const float sweep = 360.0f * f;
+    const Vec2 centre = r.center();
+    const float hw = r.width * 0.5f, hh = r.height * 0.5f;
+    std::vector<float> steps{0, sweep};
+    for (float cx : {-1.0f, 1.0f})
+        for (float cy : {-1.0f, 1.0f}) {
+            float corner = std::atan2(cy * hh, cx * hw) * 180.0f / kPi;
+            float s = std::fmod(dir * (corner - start) + 720.0f, 360.0f);
+            if (s > 0 && s < sweep) steps.push_back(s);
+        }
+    std::sort(steps.begin(), steps.end());
+    auto edge = [&](float s) {
+        float rad = (start + dir * s) * kPi / 180.0f;
+        float cs = std::cos(rad), sn = std::sin(rad);
+        float t = std::min(std::abs(cs) > 1e-6f ? hw / std::abs(cs) : 1e30f,
+                           std::abs(sn) > 1e-6f ? hh / std::abs(sn) : 1e30f);
+        return Vec2{centre.x + cs * t, centre.y + sn * t};
+    };
+    auto uv = [&](Vec2 p) { return Vec2{uAt(p.x), vAt(p.y)}; };
+    for (size_t i = 0; i + 1 < steps.size(); ++i) {
+        Vec2 p = edge(steps[i]), q = edge(steps[i + 1]);
+        b.tri(centre, uv(centre), p, uv(p), q, uv(q));
+    }
+}
+
+void UiMesh::addText(const engine::Text& text, Rect r, const Affine& toScreen) {
+    const Font* font = text.bold ? bold_ : regular_;
+    if (!font || text.fontSize <= 0) return;
+    const float s = text.fontSize / Font::kBakeSize;
+
+    struct Char {
+        char32_t cp;
+        Color color;
+    };
+    std::vector<std::vector<Char>> lines(1);
+    for (const engine::TextRun& run : text.runs())
+        for (char32_t cp : decode(run.text)) {
+            if (cp == U'\n') lines.emplace_back();
+            else if (cp != U'\r') lines.back().push_back({cp, run.color});
+        }
+    // Wrap at the last space before a line runs past the rectangle.
+    auto widthOf = [&](const std::vector<Char>& line) {
+        float w = 0;
+        for (const Char& c : line) w += font->glyph(c.cp).advance * s;
+        return w;
+    };
+    for (size_t i = 0; i < lines.size(); ++i) {
+        float w = 0;
+        int lastSpace = -1;
+        for (size_t k = 0; k < lines[i].size(); ++k) {
+            if (lines[i][k].cp == U' ') lastSpace = static_cast<int>(k);
+            w += font->glyph(lines[i][k].cp).advance * s;
+            if (w > r.width && lastSpace > 0) {
+                std::vector<Char> rest(lines[i].begin() + lastSpace + 1, lines[i].end());
+                lines[i].resize(lastSpace);
+                lines.insert(lines.begin() + static_cast<long>(i) + 1, std::move(rest));
+                break;
+            }
+        }
+    }
+
+    const float lineHeight = font->lineHeight() * s, ascent = font->ascent() * s;
+    const float block = lineHeight * static_cast<float>(lines.size());
+    float top = r.y + r.height;
+    if (text.verticalAlign == engine::TextVerticalAlign::Middle)
+        top = r.y + (r.height + block) * 0.5f;
+    else if (text.verticalAlign == engine::TextVerticalAlign::Bottom)
+        top = r.y + block;
+
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const float baseline = top - ascent - lineHeight * static_cast<float>(i);
+        const float w = widthOf(lines[i]);
+        float pen = r.x;
+        if (text.align == engine::TextAlign::Center) pen = r.x + (r.width - w) * 0.5f;
+        else if (text.align == engine::TextAlign::Right) pen = r.x + r.width - w;
+        for (const Char& c : lines[i]) {
+            const Glyph& g = font->glyph(c.cp);
+            if (g.region.width > 0 && c.color.a > 0) {
+                Builder b{vertices_, toScreen, channel(c.color.r), channel(c.color.g),
+                          channel(c.color.b), channel(c.color.a)};
+                b.quad(pen + g.x0 * s, baseline - g.y1 * s, pen + g.x1 * s, baseline - g.y0 * s,
+                       g.region.u0, g.region.u1, g.region.v1, g.region.v0);
+            }
+            pen += g.advance * s;
+        }
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,112 @@
+// The program's drawing from the command line: screenshots headless and in an offscreen
+// window, and the demo it plays when there is no display at all.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ProgramRun {
+    int exitCode = -1;
+    std::string out;
+};
+
+// Runs the program under `env` (a prefix such as "SDL_VIDEODRIVER=offscreen"); stderr is dropped.
+ProgramRun crossway(const std::string& env, const std::string& args) {
+    std::string cmd = "env " + env + " " + CROSSWAY_BINARY + " " + args + " 2>/dev/null";
+    ProgramRun r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf;
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+    int status = pclose(p);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+fs::path freshDir(const std::string& name) {
+    fs::path d = fs::path(testing::TempDir()) / ("crossway-display-" + name + "-" +
+                                                 std::to_string(getpid()));
+    fs::remove_all(d);
+    fs::create_directories(d);
+    return d;
+}
+
+struct Png {
+    bool valid = false;
+    uint32_t width = 0, height = 0;
+};
+
+Png readPngHeader(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::array<unsigned char, 24> h{};
+    if (!in.read(reinterpret_cast<char*>(h.data()), h.size())) return {};
+    const unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (!std::equal(sig, sig + 8, h.begin())) return {};
+    auto be = [&](int at) {
+        return uint32_t(h[at]) << 24 | uint32_t(h[at + 1]) << 16 | uint32_t(h[at + 2]) << 8 | h[at + 3];
+    };
+    return {true, be(16), be(20)};
+}
+
+TEST(Display, ScreenshotsAreWrittenHeadlessAndInAWindow) {
+    fs::path dir = freshDir("shots");
+    struct Case {
+        const char* what;
+        std::string env, args;
+        uint32_t width, height;
+    };
+    const Case cases[] = {
+        {"headless, at the reference size", "", "--headless --frames 30", 1080, 1920},
+        {"an offscreen window, at its size", "SDL_VIDEODRIVER=offscreen", "--frames 20", 540, 960},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        fs::path shot = dir / ("shot" + std::to_string(++i) + ".png");
+        ProgramRun r = crossway(c.env, c.args + " --screenshot " + shot.string() + " --data-dir " +
+                                    (dir / "data").string());
+        EXPECT_EQ(r.exitCode, 0) << c.what;
+        Png png = readPngHeader(shot);
+        EXPECT_TRUE(png.valid) << c.what;
+        EXPECT_EQ(png.width, c.width) << c.what;
+        EXPECT_EQ(png.height, c.height) << c.what;
+    }
+}
+
+TEST(Display, BadScreenshotPathIsAnErrorNotACrash) {
+    fs::path dir = freshDir("bad");
+    ProgramRun empty = crossway("", "--headless --screenshot ''");
+    EXPECT_EQ(empty.exitCode, 2);
+    ProgramRun unwritable = crossway("", "--headless --frames 5 --data-dir " + dir.string() +
+                                      " --screenshot /nonexistent/dir/s.png");
+    EXPECT_EQ(unwritable.exitCode, 1) << "a missing screenshot is no success";
+    EXPECT_FALSE(fs::exists("/nonexistent/dir/s.png"));
+}
+
+TEST(Display, WithNoDisplayItSaysSoAndPlaysADemo) {
+    fs::path dir = freshDir("demo");
+    ProgramRun r = crossway("-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER",
+                     "--frames 400 --data-dir " + dir.string());
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out.rfind("crossway: no display", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("pressed the home screen"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("released a car"), std::string::npos) << r.out;
+    const std::string wrote = "wrote a screenshot to ";
+    size_t at = r.out.find(wrote);
+    ASSERT_NE(at, std::string::npos) << r.out;
+    std::string file = r.out.substr(at + wrote.size());
+    file = file.substr(0, file.find('\n'));
+    EXPECT_TRUE(readPngHeader(file).valid) << file;
+}
+
+}  // namespace
