@@ -173,6 +173,8 @@ int main(int argc, char** argv) {
     }
     if (!backend) backend = std::make_unique<platform::HeadlessBackend>(log, shot);
     const bool autoplay = opt.autoplay || demo;
+    // A window plays until it is closed, unless told a number of frames.
+    const bool windowed = !opt.headless && !demo;
 
     platform::InterfaceNetwork interfaces;
     engine::FixedNetwork offline(engine::Reachability::NotReachable);
@@ -187,7 +189,8 @@ int main(int argc, char** argv) {
     adnet::AdNetwork::install(
         engine, {.mode = *adnet::parseMode(opt.ads),
                  .seed = static_cast<uint32_t>(opt.seed.value_or(0)),
-                 .viewer = *adnet::parseViewer(opt.adViewer)});
+                 .viewer = *adnet::parseViewer(
+                     opt.adViewer.empty() ? (windowed ? "person" : "watch") : opt.adViewer)});
     content::registerAll(engine);
     engine.sceneManager().loadSceneNow(content::kGameScene);
 
@@ -213,8 +216,6 @@ int main(int argc, char** argv) {
     DemoNarrator narrator;
     RunStats stats;
     size_t nextTap = 0;
-    // A window plays until it is closed, unless told a number of frames.
-    const bool windowed = !opt.headless && !demo;
     const int64_t frames = opt.frames.value_or(
         windowed ? std::numeric_limits<int64_t>::max()
                  : (demo ? DemoNarrator::kFrames : kDefaultHeadlessFrames));

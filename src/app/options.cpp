@@ -33,8 +33,8 @@ const char* usageText() {
            "  --report        print a JSON summary of the run as the last line\n"
            "  --ads MODE      how the ad network answers: fill (default), nofill, fail-open,\n"
            "                  slow, flaky\n"
-           "  --ad-viewer P   who watches full-screen adverts: watch (default), close-early,\n"
-           "                  never-close, person (only a tap on the close button)\n"
+           "  --ad-viewer P   who watches full-screen adverts: watch (headless default),\n"
+           "                  close-early, never-close, person (a tap on close; window default)\n"
            "  --offline       the device has no network: no adverts at all\n"
            "  --screenshot FILE  write the frame given by --frames (else the last) as a PNG\n"
            "  (without --headless the game opens a window; with no display it plays a demo)\n";

@@ -19,7 +19,8 @@ struct Options {
     /// How the ad network answers: fill, nofill, fail-open, slow or flaky.
     std::string ads = "fill";
     /// Who sits in front of full-screen adverts: watch, close-early, never-close or person.
-    std::string adViewer = "watch";
+    /// Empty: watch when headless, person in a window.
+    std::string adViewer;
     /// No network at all: the device reports none and no advert loads.
     bool offline = false;
     std::string screenshot;  // PNG of the frame given by --frames, else the last; empty: none
