@@ -189,7 +189,7 @@ int main(int argc, char** argv) {
                  .seed = static_cast<uint32_t>(opt.seed.value_or(0)),
                  .viewer = *adnet::parseViewer(opt.adViewer)});
     content::registerAll(engine);
-    engine.sceneManager().loadSceneNow(content::kGameScene);
+    engine.sceneManager().loadSceneNow(opt.startScene.value_or(content::kLoadingScene));
 
     std::vector<ScriptTap> taps;
     if (!opt.script.empty()) {
