@@ -17,11 +17,8 @@
 #include "content/content.h"
 #include "engine/engine.h"
 #include "engine/prefs/preferences.h"
-#include "engine/render/mesh_renderer.h"
-#include "engine/scene/game_object.h"
 #include "engine/services/log.h"
 #include "engine/services/screen.h"
-#include "game/junctionManager.h"
 #include "platform/baseline.h"
 #include "platform/gl_window.h"
 #include "platform/renderer.h"
@@ -109,39 +106,6 @@ void PeakMemory(benchmark::State& state) {
 }
 BENCHMARK(PeakMemory)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-// Until the content's models are in, the level's vehicles and queued cars get stand-in boxes
-// so the frame carries the draw list it will have.
-engine::MeshPtr standInBox() {
-    auto mesh = std::make_shared<engine::Mesh>();
-    for (int face = 0; face < 6; ++face) {
-        engine::Vec3 n{};
-        (&n.x)[face / 2] = face % 2 ? -1.0f : 1.0f;
-        engine::Vec3 u{}, v{};
-        (&u.x)[(face / 2 + 1) % 3] = 1;
-        (&v.x)[(face / 2 + 2) % 3] = 1;
-        auto base = static_cast<uint32_t>(mesh->vertices.size());
-        for (engine::Vec3 p : {n - u - v, n + u - v, n + u + v, n - u + v})
-            mesh->vertices.push_back({p * 0.5f, n, {0.8f, 0.3f, 0.2f, 1}});
-        for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) mesh->indices.push_back(base + i);
-    }
-    return mesh;
-}
-
-void giveStandIns(engine::Engine& engine) {
-    if (!engine.scene().findObjectsOfType<engine::MeshRenderer>().empty()) return;
-    static const engine::MeshPtr box = standInBox();
-    std::vector<engine::GameObject*> things = engine.scene().findGameObjectsWithTag("vehicle");
-    for (junctionManager* j : engine.scene().findObjectsOfType<junctionManager>())
-        for (size_t i = 0; i < j->transform().childCount(); ++i)
-            things.push_back(&j->transform().child(i).gameObject());
-    for (engine::GameObject* o : things) {
-        if (o->getComponent<engine::MeshRenderer>()) continue;
-        auto& r = o->addComponent<engine::MeshRenderer>();
-        r.mesh = box;
-        r.shadowSize = {1.2f, 2.2f};
-    }
-}
-
 void BusiestLevelFrame(benchmark::State& state) {
     constexpr int kW = 1080, kH = 1920;
     platform::GlWindow::Options o;
@@ -163,7 +127,6 @@ void BusiestLevelFrame(benchmark::State& state) {
     content::registerAll(engine);
     engine.sceneManager().loadSceneNow(content::kGameScene);
     for (int i = 0; i < 300; ++i) engine.tick(1.0f / 60.0f);  // traffic on the road
-    giveStandIns(engine);
     auto renderer = platform::Renderer::create(log);
     if (!renderer) {
         state.SkipWithError("the renderer did not build");

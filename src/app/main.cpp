@@ -192,7 +192,7 @@ int main(int argc, char** argv) {
                  .viewer = *adnet::parseViewer(
                      opt.adViewer.empty() ? (windowed ? "person" : "watch") : opt.adViewer)});
     content::registerAll(engine);
-    engine.sceneManager().loadSceneNow(content::kGameScene);
+    engine.sceneManager().loadSceneNow(opt.startScene.value_or(content::kLoadingScene));
 
     std::vector<ScriptTap> taps;
     if (!opt.script.empty()) {

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "adnet/ad_network.h"
+#include "content/content.h"
 
 namespace {
 
@@ -21,14 +22,16 @@ bool parseNumber(const std::string& text, T& out, T min, T max) {
 
 const char* usageText() {
     return "usage: crossway [--headless] [--frames N] [--seed N] [--data-dir DIR]\n"
-           "                [--script FILE] [--autoplay] [--dump-prefs] [--report] [--help]\n"
-           "                [--ads MODE] [--ad-viewer POLICY] [--offline] [--screenshot FILE]\n"
+           "                [--script FILE] [--autoplay] [--start-scene N] [--dump-prefs]\n"
+           "                [--report] [--help] [--ads MODE] [--ad-viewer POLICY] [--offline]\n"
+           "                [--screenshot FILE]\n"
            "  --headless      run without a window, as fast as possible, 1/60 s per frame\n"
            "  --frames N      stop after N frames (headless default: 600)\n"
            "  --seed N        seed the random generator (32-bit integer)\n"
            "  --data-dir DIR  keep the saved game in DIR (created if missing)\n"
            "  --script FILE   timed taps, one a line: FRAME tap X Y (X, Y: 0..1 from top-left)\n"
            "  --autoplay      a bot plays: it starts the level and releases cars when clear\n"
+           "  --start-scene N open scene N (0 loading, 1 game) instead of the loading scene\n"
            "  --dump-prefs    print every saved key as key<TAB>int|string<TAB>value and exit\n"
            "  --report        print a JSON summary of the run as the last line\n"
            "  --ads MODE      how the ad network answers: fill (default), nofill, fail-open,\n"
@@ -112,6 +115,15 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
                 return r;
             }
             o.screenshot = v;
+        } else if (a == "--start-scene") {
+            if (!value(v)) return r;
+            int32_t n = 0;
+            if (!parseNumber<int32_t>(v, n, 0, std::numeric_limits<int32_t>::max()) ||
+                !content::isScene(n)) {
+                r.error = "bad value for --start-scene: '" + v + "' (0 loading, 1 game)";
+                return r;
+            }
+            o.startScene = n;
         } else if (a == "--data-dir") {
             if (!value(v)) return r;
             if (v.empty()) {

@@ -24,6 +24,7 @@ struct Options {
     /// No network at all: the device reports none and no advert loads.
     bool offline = false;
     std::string screenshot;  // PNG of the frame given by --frames, else the last; empty: none
+    std::optional<int32_t> startScene;  // build index to open with; empty: the loading scene
 };
 
 struct ParseResult {

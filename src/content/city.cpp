@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "content/city_models.h"
 #include "content/shapes.h"
 #include "engine/engine.h"
 #include "engine/physics/collider.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "game/junctionManager.h"
@@ -64,6 +66,15 @@ GameObject& buildTile(Scene& s, int n) {
     ground.center = {0, -0.5f, kCityTileLength * 0.5f};
 
     for (const JunctionPlace& j : junctionsOf(n)) buildJunction(s, root.transform(), j);
+
+    // The scenery, after the junctions: a few merged meshes, nothing that moves.
+    std::vector<SideRoad> sideRoads;
+    for (const JunctionPlace& j : junctionsOf(n)) sideRoads.push_back({j.z, j.yaw == 90 ? 1 : -1});
+    const char* layerNames[kCityLayerCount] = {"ground", "buildings", "props"};
+    for (int k = 0; k < kCityLayerCount; ++k) {
+        GameObject& layer = s.createObject(layerNames[k], &root.transform());
+        layer.addComponent<MeshRenderer>().mesh = cityMesh(n, static_cast<CityLayer>(k), sideRoads);
+    }
     return root;
 }
 

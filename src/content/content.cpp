@@ -4,6 +4,8 @@
 #include "content/effects.h"
 #include "content/traffic.h"
 #include "content/game_scene.h"
+#include "content/loading_scene.h"
+#include "content/sprites.h"
 #include "engine/engine.h"
 
 namespace content {
@@ -12,6 +14,8 @@ void registerAll(engine::Engine& engine) {
     registerCityTiles(engine);
     registerTraffic(engine);
     registerEffects(engine);
+    registerSprites(engine.spriteArt());
+    engine.sceneManager().add(kLoadingScene, "loading", buildLoadingScene);
     engine.sceneManager().add(kGameScene, "game", buildGameScene);
 }
 

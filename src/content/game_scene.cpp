@@ -12,6 +12,7 @@
 #include "content/palette.h"
 #include "content/traffic.h"
 #include "content/sounds.h"
+#include "content/sprites.h"
 #include "content/ui_kit.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/game_object.h"
@@ -128,7 +129,7 @@ void buildGameScene(Scene& s) {
     camObject.setTag("MainCamera");
     camObject.transform().setPosition({0, kCameraHeight, -20});
     camObject.transform().setRotation(Quat::euler(50, 0, 0));
-    camObject.addComponent<Camera>().fieldOfView = 60;
+    camObject.addComponent<Camera>().fieldOfView = 70;
     auto& rig = camObject.addComponent<CameraManager>();
 
     // --- In-play interface -----------------------------------------------------------
@@ -137,19 +138,23 @@ void buildGameScene(Scene& s) {
     GameObject& levelUI = makeNode(s, "levelUI", f, fill());
     Transform& lv = levelUI.transform();
 
-    Image& barBack = makeImage(s, "levelBar", lv, at({0.5f, 1}, {0, -230}, {620, 56}),
-                               {"ui/bar"}, palette::kPanelDark);
-    Image& bar = makeImage(s, "lvlFill", barBack.transform(), fill(8), {"ui/bar"},
-                           palette::kProgress);
+    // The backs hug their fillings, whose pictures are painted at the fillings' size.
+    Image& barBack =
+        makeImage(s, "levelBar", lv,
+                  at({0.5f, 1}, {0, -260}, {kLevelFillSize.x + 16.0f, kLevelFillSize.y + 16.0f}),
+                  {"ui/bar"}, palette::kPanelDark);
+    Image& bar =
+        makeImage(s, "lvlFill", barBack.transform(), fill(8), {"ui/levelFill"}, palette::kProgress);
     bar.type = ImageType::Filled;
     bar.fillMethod = FillMethod::Horizontal;
     bar.setFillAmount(0);
-    Image& cur = makeImage(s, "currentLevel", barBack.transform(), at({0, 0.5f}, {-40, 0}, {130, 130}),
-                           {"ui/circle"}, palette::kProgress);
+    Image& cur = makeImage(s, "currentLevel", barBack.transform(),
+                           at({0, 0.5f}, {-40, 0}, {130, 130}), {"ui/circle"}, palette::kProgress);
     Text& crnt = makeText(s, "crntLvlTxt", cur.transform(), fill(), "1", 64);
     Image& nxt = makeImage(s, "nextLevel", barBack.transform(), at({1, 0.5f}, {40, 0}, {130, 130}),
                            {"ui/circle"}, palette::kPanelDark);
     Text& next = makeText(s, "nxtLvlTxt", nxt.transform(), fill(), "2", 64);
+    crnt.bold = next.bold = true;
 
     Image& moneyPanel = makeImage(s, "moneyDisplay", f, at({1, 1}, {-200, -110}, {330, 100}),
                                   {"ui/pill"}, palette::kPanelDark);
@@ -163,10 +168,12 @@ void buildGameScene(Scene& s) {
     makeImage(s, "coin", moneyPanel.transform(), at({0, 0.5f}, {50, 0}, {80, 80}), {"ui/coin"});
 
     // Drains while a junction holds the camera.
-    Image& timerBack = makeImage(s, "junctionTimer", lv, at({0.5f, 1}, {0, -300}, {420, 22}),
-                                 {"ui/bar"}, palette::kPanelDark);
-    Image& timer = makeImage(s, "junctionTimerFill", timerBack.transform(), fill(4), {"ui/bar"},
-                             palette::kCoinGold);
+    Image& timerBack =
+        makeImage(s, "junctionTimer", lv,
+                  at({0.5f, 1}, {0, -335}, {kTimerFillSize.x + 8.0f, kTimerFillSize.y + 8.0f}),
+                  {"ui/bar"}, palette::kPanelDark);
+    Image& timer = makeImage(s, "junctionTimerFill", timerBack.transform(), fill(4),
+                             {"ui/timerFill"}, palette::kCoinGold);
     timer.type = ImageType::Filled;
     timer.fillMethod = FillMethod::Horizontal;
     timer.setFillAmount(1);
@@ -177,7 +184,8 @@ void buildGameScene(Scene& s) {
     Image& tutorial = makeImage(s, "handObj", lv, at({0.5f, 0}, {60, 520}, {220, 220}), {"ui/hand"});
     tutorial.gameObject().addComponent<Animator>().clip = AnimatorClip::Bob;
     makeText(s, "tapHint", tutorial.transform(), at({0.5f, 0}, {-60, -60}, {600, 80}),
-             "TAP TO RELEASE A CAR", 52);
+             "TAP TO RELEASE A CAR", 52)
+        .bold = true;
 
     Image& banner = makeImage(s, "bannerSpace", f, {{0, 0}, {1, 0}, {0, 80}, {0, 160}, {0.5f, 0.5f}},
                               {}, palette::kBannerSpace);

@@ -14,6 +14,7 @@
 #include "engine/ui/animator.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "ui/UiManager.h"
 #include "ui/sound_manager.h"
 #include "ui/vibration_demo.h"
@@ -44,26 +45,67 @@ struct HomeRefs {
     Button* setting;
 };
 
+// Decoration: drawn where it is placed, never takes a press.
+Image& decor(Scene& s, std::string name, Transform& parent, const Layout& l, Sprite sprite,
+             Color color = Color::white()) {
+    Image& img = makeImage(s, std::move(name), parent, l, std::move(sprite), color);
+    img.raycastTarget = false;
+    return img;
+}
+
+// Keeps a button's caption object but shows nothing in it.
+void clearCaption(Button& button) {
+    if (Transform* caption = button.transform().find("Text"))
+        caption->gameObject().getComponent<Text>()->setText("");
+}
+
+// A button's caption moved under an icon of its own.
+void iconAbove(Scene& s, Button& button, Sprite icon) {
+    if (Transform* caption = button.transform().find("Text"))
+        if (auto* rt = caption->gameObject().getComponent<RectTransform>()) {
+            rt->setAnchors({0, 0}, {1, 0.45f});
+            rt->setSizeDelta({-20, 0});
+            rt->setAnchoredPosition({0, 14});
+        }
+    decor(s, "icon", button.transform(), at({0.5f, 1}, {0, -70}, {120, 96}), std::move(icon));
+}
+
 HomeRefs buildHome(Scene& s) {
     GameObject& canvas = makeCanvas(s, "homeCanvas", kHomeOrder);
     Transform& c = canvas.transform();
     // Drawn first, under everything: takes the presses that land on no button, so they reach
     // no screen underneath.
-    makeImage(s, "tapArea", c, fill(), {}, kInvisible);
+    Image& tapArea = makeImage(s, "tapArea", c, fill(), {}, kInvisible);
+    // Under the tap area, so it is drawn before the labels it backs.
+    Transform& back = tapArea.transform();
+    Image& plate = decor(s, "titlePlate", back, at({0.5f, 1}, {0, -490}, {960, 360}), {"ui/panel"},
+                         palette::kPanelDark);
+    Text& tagline = makeText(s, "tagline", plate.transform(), at({0.5f, 0}, {0, 70}, {860, 80}),
+                             "Clear every junction!", 56, palette::kCoinGold);
+    tagline.bold = true;
+    decor(s, "hintPill", back, at({0.5f, 0}, {0, 620}, {640, 130}), {"ui/pill"},
+          palette::kPanelDark);
 
     Text& title = makeText(s, "title", c, at({0.5f, 1}, {0, -450}, {1000, 220}), "Crossway", 170);
     title.bold = true;
     Text& hint = makeText(s, "tapHint", c, at({0.5f, 0}, {0, 620}, {900, 110}), "Tap to play", 72);
+    hint.bold = true;
     hint.gameObject().addComponent<Animator>().clip = AnimatorClip::Pulse;
 
     HomeRefs r{&canvas, nullptr, nullptr};
+    // The icon carries its own colours.
     r.setting = &makeButton(s, "settingBtn", c, at({0, 1}, {130, -110}, {150, 150}),
-                            {"ui/settings"}, palette::kPanelDark, "");
-    r.garage = &makeButton(s, "garageBtn", c, at({0, 0}, {220, 330}, {320, 200}), {"ui/button"},
-                           palette::kButtonBlue, "Garage");
+                            {"ui/settings"}, Color::white(), "");
+    r.garage = &makeButton(s, "garageBtn", c, at({0, 0}, {230, 330}, {360, 240}), {"ui/button"},
+                           palette::kButtonBlue, "Garage", 66);
+    iconAbove(s, *r.garage, {"ui/car"});
     // Opens the daily reward popup; its handler comes with the reward itself.
-    makeButton(s, "rewardBtn", c, at({1, 0}, {-220, 330}, {320, 200}), {"ui/button"},
-               palette::kButtonGreen, "Daily gift");
+    Button& gift = makeButton(s, "rewardBtn", c, at({1, 0}, {-230, 330}, {360, 240}), {"ui/button"},
+                              palette::kButtonGreen, "Daily gift", 66);
+    iconAbove(s, gift, {"ui/gift"});
+    for (Button* b : {r.garage, &gift})
+        if (Transform* caption = b->transform().find("Text"))
+            caption->gameObject().getComponent<Text>()->bold = true;
     return r;
 }
 
@@ -90,19 +132,22 @@ SettingRefs buildSettings(Scene& s, const Sprite& switchOn) {
     r.canvas = &canvas;
     makeText(s, "title", p, at({0.5f, 1}, {0, -110}, {800, 130}), "Settings", 96).bold = true;
     r.close = &makeButton(s, "closeBtn", p, at({1, 1}, {-70, -70}, {120, 120}), {"ui/close"},
-                          palette::kPanelLose, "X");
+                          Color::white(), "X");
+    clearCaption(*r.close);  // the icon draws the cross
 
     struct Row {
         const char* label;
         const char* name;
         float y;
         Button** button;
-    } rows[] = {{"Sound", "soundBtn", -300, &r.sound},
-                {"Music", "musicBtn", -460, &r.music},
-                {"Vibration", "vibroBtn", -620, &r.vibration}};
+        const char* icon;
+    } rows[] = {{"Sound", "soundBtn", -300, &r.sound, "ui/sound"},
+                {"Music", "musicBtn", -460, &r.music, "ui/music"},
+                {"Vibration", "vibroBtn", -620, &r.vibration, "ui/vibrate"}};
     for (const Row& row : rows) {
-        makeText(s, std::string(row.name) + "Label", p, at({0.5f, 1}, {-160, row.y}, {440, 120}),
-                 row.label, 64, Color::white(), TextAlign::Left);
+        makeText(s, std::string(row.name) + "Label", p, at({0.5f, 1}, {-110, row.y}, {400, 120}),
+                 row.label, 64, Color::white(), TextAlign::Left)
+            .bold = true;
         *row.button = &makeButton(s, row.name, p, at({0.5f, 1}, {250, row.y}, {240, 120}), switchOn,
                                   Color::white(), "");
     }
@@ -111,10 +156,24 @@ SettingRefs buildSettings(Scene& s, const Sprite& switchOn) {
     // White, so the dimmed look (white at half alpha) only fades it; the sprite has the colour.
     r.profile = &makeButton(s, "InstaBtn", p, at({0.5f, 1}, {0, -960}, {640, 140}),
                             {"ui/profileButton"}, Color::white(), "Visit our profile +50", 56);
+    // Clear of the profile glyph at the button's left end.
+    if (Transform* caption = r.profile->transform().find("Text"))
+        if (auto* rt = caption->gameObject().getComponent<RectTransform>()) {
+            rt->setSizeDelta({-150, -20});
+            rt->setAnchoredPosition({55, 0});
+        }
     r.privacy = &makeButton(s, "privacyBtn", p, at({0.5f, 0}, {-210, 130}, {380, 130}),
                             {"ui/button"}, palette::kButtonBlue, "Privacy", 56);
     r.rate = &makeButton(s, "rateBtn", p, at({0.5f, 0}, {210, 130}, {380, 130}), {"ui/button"},
                          palette::kButtonGreen, "Rate us", 56);
+
+    // Row icons and the lines between rows: beside the controls, never over them.
+    for (const Row& row : rows) {
+        decor(s, std::string(row.name) + "Icon", p, at({0.5f, 1}, {-370, row.y}, {96, 96}),
+              {row.icon});
+        decor(s, std::string(row.name) + "Line", p, at({0.5f, 1}, {0, row.y - 80}, {760, 6}),
+              {"ui/bar"}, Color{1, 1, 1, 0.12f});
+    }
     return r;
 }
 
@@ -129,7 +188,8 @@ StoreRefs buildStoreShell(Scene& s) {
     makeImage(s, "background", c, fill(), {}, palette::kPanelDark);
     makeText(s, "title", c, at({0.5f, 1}, {0, -110}, {700, 130}), "Garage", 96).bold = true;
     Button& back = makeButton(s, "backBtn", c, at({0, 1}, {130, -110}, {150, 150}), {"ui/back"},
-                              palette::kButtonBlue, "<");
+                              Color::white(), "<");
+    clearCaption(back);  // the icon draws the arrow
     return {&canvas, &back};
 }
 

@@ -1,5 +1,6 @@
 #include "content/ui_kit.h"
 
+#include "content/sprites.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/button.h"
@@ -35,6 +36,8 @@ Image& makeImage(Scene& s, std::string name, Transform& parent, const Layout& l,
                  Color color) {
     GameObject& o = makeNode(s, std::move(name), parent, l);
     auto& img = o.addComponent<Image>();
+    // Panels and buttons keep their rounded corners however they are stretched.
+    if (isNineSlice(sprite.name)) img.type = ImageType::Sliced;
     img.setSprite(std::move(sprite));
     img.setColor(color);
     return img;

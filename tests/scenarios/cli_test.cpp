@@ -59,7 +59,8 @@ fs::path freshDir(const std::string& name) {
 
 TEST(Program, HeadlessRunReportsLevelOneOnAFreshFolder) {
     fs::path dir = freshDir("fresh") / "not" / "yet";
-    ProgramRun r = crossway("--headless --frames 120 --data-dir " + dir.string() + " --report");
+    ProgramRun r = crossway("--headless --start-scene 1 --frames 120 --data-dir " + dir.string() +
+                            " --report");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::string json = lastLine(r.out);
     for (const char* part : {"\"level\":1", "\"money\":0", "\"frames\":120", "\"scene\":1",
@@ -72,7 +73,8 @@ TEST(Program, HeadlessRunReportsLevelOneOnAFreshFolder) {
 
 TEST(Program, DumpPrefsListsSortedKeysAndRunsNoGame) {
     fs::path dir = freshDir("dump");
-    ASSERT_EQ(crossway("--headless --frames 2 --data-dir " + dir.string()).exitCode, 0);
+    ASSERT_EQ(crossway("--headless --start-scene 1 --frames 2 --data-dir " + dir.string()).exitCode,
+              0);
     ProgramRun r = crossway("--dump-prefs --data-dir " + dir.string());
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("level\tint\t1\n"), std::string::npos) << r.out;
@@ -88,7 +90,8 @@ TEST(Program, DumpPrefsListsSortedKeysAndRunsNoGame) {
 TEST(Program, BadOptionsExitWithUsage) {
     for (const char* args : {"--frobnicate", "--frames", "--frames -3", "--frames 12x",
                              "--seed 99999999999", "--data-dir", "--ads", "--ads sometimes",
-                             "--ad-viewer blink"}) {
+                             "--ad-viewer blink", "--start-scene", "--start-scene 2",
+                             "--start-scene -1", "--start-scene one"}) {
         ProgramRun r = crossway(args);
         EXPECT_EQ(r.exitCode, 2) << args;
         EXPECT_NE(r.err.find("usage: crossway"), std::string::npos) << args;
@@ -96,6 +99,25 @@ TEST(Program, BadOptionsExitWithUsage) {
         std::string opt = std::string(args).substr(0, std::string(args).find(' '));
         EXPECT_NE(first.find(opt), std::string::npos) << "names " << opt << ": " << first;
         EXPECT_TRUE(r.out.empty());
+    }
+}
+
+TEST(Program, OpensOnTheLoadingSceneWhichHandsOverToTheGame) {
+    struct Case {
+        const char* args;
+        const char* scene;
+    } cases[] = {
+        {"--frames 60", "\"scene\":0"},   // still loading
+        {"--frames 400", "\"scene\":1"},  // the bar has filled
+        {"--start-scene 0 --frames 60", "\"scene\":0"},
+        {"--start-scene 1 --frames 1", "\"scene\":1"},
+    };
+    for (const Case& c : cases) {
+        fs::path dir = freshDir("start");
+        ProgramRun r = crossway(std::string("--headless --report --data-dir ") + dir.string() +
+                                " " + c.args);
+        ASSERT_EQ(r.exitCode, 0) << c.args << ": " << r.err;
+        EXPECT_NE(lastLine(r.out).find(c.scene), std::string::npos) << c.args << ": " << r.out;
     }
 }
 
@@ -125,8 +147,9 @@ TEST(Program, ScriptedTapsStartPlayAndReleaseTheFirstCar) {
                                           "\n"
                                           "140 tap 0.5 0.55\n");
     fs::path dir = freshDir("script");
-    ProgramRun r = crossway("--headless --seed 3 --frames 240 --ads nofill --report --script " +
-                            script.string() + " --data-dir " + dir.string());
+    ProgramRun r = crossway(
+        "--headless --start-scene 1 --seed 3 --frames 240 --ads nofill --report --script " +
+        script.string() + " --data-dir " + dir.string());
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::string json = lastLine(r.out);
     for (const char* part : {"\"gameIsStarted\":true", "\"carCountInverse\":1",
@@ -159,8 +182,9 @@ TEST(Program, MalformedScriptLineIsNamed) {
 }
 
 TEST(Program, AutoplayStartsPlayAndReleasesCarsSafely) {
+    // From the loading scene, as a player starts.
     fs::path dir = freshDir("autoplay");
-    ProgramRun r = crossway("--headless --seed 1 --autoplay --frames 3000 --report --data-dir " +
+    ProgramRun r = crossway("--headless --seed 1 --autoplay --frames 3300 --report --data-dir " +
                             dir.string());
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::string json = lastLine(r.out);
@@ -187,9 +211,10 @@ TEST(Program, AdvertsAreCountedByFormatAndOfflineMeansNone) {
         {"--offline", R"("appOpen":1,"banner":1})",
          R"("adsShown":{"interstitial":0,"rewarded":0,"appOpen":0,"banner":0})"},
     };
+    // Counted from the game scene's first frame: the facade lives there, not in the loading scene.
     for (const Case& c : cases) {
-        ProgramRun r = crossway(std::string("--headless --frames 300 --report ") + c.args +
-                                " --data-dir " + freshDir("ads").string());
+        ProgramRun r = crossway(std::string("--headless --start-scene 1 --frames 300 --report ") +
+                                c.args + " --data-dir " + freshDir("ads").string());
         ASSERT_EQ(r.exitCode, 0) << r.err;
         std::string json = lastLine(r.out);
         EXPECT_NE(json.find(c.requests), std::string::npos) << c.args << ": " << json;

@@ -95,8 +95,9 @@ TEST(Display, BadScreenshotPathIsAnErrorNotACrash) {
 
 TEST(Display, WithNoDisplayItSaysSoAndPlaysADemo) {
     fs::path dir = freshDir("demo");
+    // Long enough for the loading bar, the home screen and the first junction.
     ProgramRun r = crossway("-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER",
-                     "--frames 400 --data-dir " + dir.string());
+                     "--frames 700 --data-dir " + dir.string());
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out.rfind("crossway: no display", 0), 0u) << r.out;
     EXPECT_NE(r.out.find("pressed the home screen"), std::string::npos) << r.out;

@@ -1,0 +1,93 @@
+// Every sprite the screens name has a picture, and every picture paints properly.
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "content/content.h"
+#include "engine/engine.h"
+#include "engine/render/sprite_art.h"
+#include "engine/scene/scene.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "ui/UiManager.h"
+
+namespace {
+
+std::set<std::string> spritesOfScene(engine::Engine& engine, int buildIndex) {
+    engine.sceneManager().loadSceneNow(buildIndex);
+    std::set<std::string> names;
+    for (engine::Image* img : engine.scene().findObjectsOfType<engine::Image>(true))
+        if (!img->sprite().empty()) names.insert(img->sprite().name);
+    // Sprites swapped in at run time.
+    for (UiManager* ui : engine.scene().findObjectsOfType<UiManager>(true)) {
+        names.insert(ui->onBtnSprite.name);
+        names.insert(ui->offBtnSprite.name);
+    }
+    return names;
+}
+
+TEST(Sprites, EverySpriteTheScenesUseIsRegistered) {
+    engine::Engine engine;
+    content::registerAll(engine);
+    for (int scene : {content::kLoadingScene, content::kGameScene}) {
+        std::set<std::string> used = spritesOfScene(engine, scene);
+        EXPECT_FALSE(used.empty()) << "scene " << scene;
+        for (const std::string& name : used)
+            EXPECT_TRUE(engine.spriteArt().contains(name)) << name << " in scene " << scene;
+    }
+}
+
+TEST(Sprites, FilledImagesShowTheirPictureUndistorted) {
+    // A filled image stretches its whole picture (no nine-slice), so a picture of another shape
+    // turns a round-ended bar into a lens.
+    engine::Engine engine;
+    content::registerAll(engine);
+    int filled = 0;
+    for (int scene : {content::kLoadingScene, content::kGameScene}) {
+        engine.sceneManager().loadSceneNow(scene);
+        for (engine::Image* img : engine.scene().findObjectsOfType<engine::Image>(true)) {
+            if (img->type != engine::ImageType::Filled || img->sprite().empty()) continue;
+            const engine::SpritePixels* p = engine.spriteArt().find(img->sprite().name);
+            ASSERT_NE(p, nullptr) << img->sprite().name;
+            auto* rt = img->gameObject().getComponent<engine::RectTransform>();
+            ASSERT_NE(rt, nullptr);
+            engine::Rect r = rt->canvasRect();
+            ASSERT_GT(r.height, 0) << img->gameObject().name();
+            float shown = r.width / r.height;
+            float painted = static_cast<float>(p->width) / static_cast<float>(p->height);
+            EXPECT_NEAR(shown / painted, 1.0f, 0.05f)
+                << img->gameObject().name() << " in scene " << scene << " shows "
+                << img->sprite().name << " at " << r.width << " x " << r.height;
+            ++filled;
+        }
+    }
+    EXPECT_GE(filled, 3) << "the loading bar, the level bar and the junction timer at least";
+}
+
+TEST(Sprites, EveryPictureIsPaintedWithSmoothEdgesAndAFittingBorder) {
+    engine::Engine engine;
+    content::registerAll(engine);
+    for (const std::string& name : engine.spriteArt().names()) {
+        const engine::SpritePixels* p = engine.spriteArt().find(name);
+        ASSERT_NE(p, nullptr) << name;
+        ASSERT_GT(p->width, 0) << name;
+        ASSERT_GT(p->height, 0) << name;
+        ASSERT_EQ(p->rgba.size(), static_cast<size_t>(p->width * p->height * 4)) << name;
+        EXPECT_GE(p->border, 0) << name;
+        EXPECT_LT(p->border * 2, std::min(p->width, p->height)) << name;
+        int opaque = 0, clear = 0, partial = 0;
+        for (size_t i = 3; i < p->rgba.size(); i += 4) {
+            uint8_t a = p->rgba[i];
+            (a == 255 ? opaque : a == 0 ? clear : partial)++;
+        }
+        EXPECT_GT(opaque, 0) << name;
+        EXPECT_GT(clear, 0) << name << ": shapes, not filled rectangles";
+        EXPECT_GT(partial, 0) << name << ": anti-aliased edges";
+        // The top-left corner is outside every rounded shape.
+        EXPECT_EQ(p->rgba[3], 0) << name;
+    }
+}
+
+}  // namespace
