@@ -23,6 +23,8 @@ struct Options {
     /// No network at all: the device reports none and no advert loads.
     bool offline = false;
     std::string screenshot;  // PNG of the frame given by --frames, else the last; empty: none
+    bool autoplayTriple = false;  // the bot also presses the x3 button before claiming
+    std::optional<int64_t> levels;  // stop after this many level ends
 };
 
 struct ParseResult {
