@@ -169,8 +169,11 @@ double AdNetwork::uniform(double lo, double hi) {
 
 AdNetwork::LoadPlan AdNetwork::planLoad(Format format, const std::string& unitId,
                                         const AdRequest&) {
+    // A device without a network sends nothing: such a load fails on the device and is not
+    // counted as a request to the network.
+    const bool online = engine_.network().reachable();
     std::lock_guard lock(mutex_);
-    ++stats_.requests[static_cast<size_t>(format)];
+    if (online) ++stats_.requests[static_cast<size_t>(format)];
     stats_.lastUnitId[static_cast<size_t>(format)] = unitId;
     LoadPlan plan;
     const Timings& t = config_.timings;
@@ -193,7 +196,7 @@ AdNetwork::LoadPlan AdNetwork::planLoad(Format format, const std::string& unitId
         plan.latency = 0;
         return plan;
     }
-    if (!engine_.network().reachable()) {
+    if (!online) {
         plan.error = {AdError::kNetworkError, "Network error: the device is offline."};
         plan.latency = std::min(latency, t.latencyMin);
         return plan;

@@ -76,7 +76,8 @@ struct Config {
     Timings timings{};
 };
 
-/// Requests made and adverts shown, by format.
+/// Requests sent to the network (none while the device is offline) and adverts shown, by
+/// format.
 struct Stats {
     std::array<int, 4> requests{};
     std::array<int, 4> shown{};

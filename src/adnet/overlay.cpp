@@ -118,7 +118,10 @@ void showOverlay(AdNetwork& network, std::shared_ptr<FullScreenAd> ad) {
     engine::Scene& s = network.engine().scene();
     engine::Scene::BuildScope scope(s);
     GameObject& root = s.createObject(kOverlayName);
-    root.addComponent<engine::Canvas>().sortingOrder = kOverlaySortingOrder;
+    auto& canvas = root.addComponent<engine::Canvas>();
+    canvas.sortingOrder = kOverlaySortingOrder;
+    // On a phone the advert is a window of its own: the game never feels a tap on it.
+    canvas.capturesPointer = true;
     s.dontDestroyOnLoad(root);
     auto& overlay = root.addComponent<AdOverlay>();
     overlay.network = network.weak_from_this();

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "adnet/overlay.h"
 #include "content/content.h"
 #include "engine/engine.h"
 #include "engine/physics/collider.h"
@@ -13,6 +14,11 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/transform.h"
 #include "engine/services/screen.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "game/cars.h"
 
 using engine::GameObject;
@@ -145,12 +151,82 @@ std::optional<Vec2> AutoPlayer::emptySpot(engine::Engine& engine) const {
     return std::nullopt;
 }
 
+namespace {
+
+// Where a player would press `o`: the middle of it, if its button is what a tap there hits.
+std::optional<Vec2> pressPoint(engine::Engine& engine, GameObject& o) {
+    auto* rt = o.getComponent<engine::RectTransform>();
+    auto* button = o.getComponent<engine::Button>();
+    const engine::Canvas* canvas = engine::Canvas::of(o);
+    if (!rt || !button || !canvas) return std::nullopt;
+    const engine::Screen& screen = engine.screen();
+    Vec2 px = canvas->canvasToScreen(rt->canvasRect().center(), screen.width(), screen.height());
+    if (engine.eventSystem().raycast(px, engine.scene(), screen.width(), screen.height()) != button)
+        return std::nullopt;
+    return Vec2{px.x / static_cast<float>(screen.width()),
+                1 - px.y / static_cast<float>(screen.height())};
+}
+
+}  // namespace
+
+std::optional<Vec2> AutoPlayer::brightButton(engine::Engine& engine, const char* name) const {
+    GameObject* o = engine.scene().find(name);
+    if (!o || !o->activeInHierarchy()) return std::nullopt;
+    // A used button is dimmed: a player sees it and leaves it.
+    auto* image = o->getComponent<engine::Image>();
+    if (!image || image->color().a < 1.0f) return std::nullopt;
+    return pressPoint(engine, *o);
+}
+
+std::optional<Vec2> AutoPlayer::advertTap(engine::Engine& engine, GameObject& advert,
+                                          int64_t frame) {
+    if (advertSince_ < 0) advertSince_ = frame;
+    if (!closesAdverts || frame - advertSince_ < kAdvertLookFrames) return std::nullopt;
+    // A rewarded advert says when its reward is earned; closing before that forfeits it.
+    if (engine::Transform* count = advert.transform().find(std::string("advert/card/") +
+                                                           adnet::kCountdownName)) {
+        auto* text = count->gameObject().getComponent<engine::Text>();
+        if (text && text->text() != "Reward earned") return std::nullopt;
+    }
+    engine::Transform* close = advert.transform().find(adnet::kCloseButtonName);
+    if (!close) return std::nullopt;
+    auto spot = pressPoint(engine, close->gameObject());
+    if (spot) {
+        lastTap_ = frame;
+        events_.push_back("frame " + std::to_string(frame) + ": closed the advert");
+    }
+    return spot;
+}
+
+std::optional<Vec2> AutoPlayer::popupTap(engine::Engine& engine, int64_t frame) {
+    if (popupSince_ < 0) popupSince_ = frame;
+    if (frame - popupSince_ < kPopupDelayFrames) return std::nullopt;
+    // One try at the offer: without a network it only says so and stays lit.
+    if (triple && !offerTried_) {
+        if (auto x3 = brightButton(engine, "x3Button")) {
+            offerTried_ = true;
+            lastTap_ = frame;
+            popupSince_ = frame;  // the advert, then a look at the tripled amount
+            events_.push_back("frame " + std::to_string(frame) + ": pressed x3");
+            return x3;
+        }
+    }
+    auto claim = brightButton(engine, "claimButton");
+    if (claim) {
+        lastTap_ = frame;
+        events_.push_back("frame " + std::to_string(frame) + ": claimed the dollars");
+    }
+    return claim;
+}
+
 std::optional<Vec2> AutoPlayer::decide(engine::Engine& engine, int64_t frame) {
     engine::Scene& scene = engine.scene();
     if (engine.sceneManager().loadCount(content::kGameScene) != loads_) {
         loads_ = engine.sceneManager().loadCount(content::kGameScene);
         traffic_.clear();
         homeSince_ = -1;
+        popupSince_ = -1;
+        offerTried_ = false;
         lastCamera_.reset();
     }
     watchTraffic(engine);
@@ -161,6 +237,14 @@ std::optional<Vec2> AutoPlayer::decide(engine::Engine& engine, int64_t frame) {
     cameraStep_ = lastCamera_ ? Vec3::distance(cam, *lastCamera_) : 1e9f;
     lastCamera_ = cam;
     if (frame - lastTap_ < 3) return std::nullopt;
+
+    // An advert covers everything; the game behind it waits for the bot's eyes.
+    GameObject* advert = scene.find(adnet::kOverlayName);
+    if (advert && advert->activeInHierarchy()) {
+        popupSince_ = -1;
+        return advertTap(engine, *advert, frame);
+    }
+    advertSince_ = -1;
 
     if (GameObject* home = scene.find("homeCanvas"); home && home->activeInHierarchy()) {
         if (homeSince_ < 0) homeSince_ = frame;
@@ -173,6 +257,11 @@ std::optional<Vec2> AutoPlayer::decide(engine::Engine& engine, int64_t frame) {
         return spot;
     }
     homeSince_ = -1;
+
+    // A level-end popup: its claim button is on the screen.
+    if (GameObject* claim = scene.find("claimButton"); claim && claim->activeInHierarchy())
+        return popupTap(engine, frame);
+    popupSince_ = -1;
 
     // The camera has come to rest over a junction, a car stands at its front slot.
     if (cameraStep_ > 0.05f) return std::nullopt;

@@ -1,7 +1,9 @@
 #pragma once
 // AutoPlayer: plays like a careful player, from what is on the screen only: it presses the
 // home screen to start, waits at each junction until the front car can reach its lane without
-// meeting a vehicle, then taps.
+// meeting a vehicle, then taps; on a level-end popup it claims the dollars (after the x3
+// offer when told to). While an advert covers the screen it waits, or closes it as a person
+// would.
 
 #include <cstdint>
 #include <optional>
@@ -20,6 +22,12 @@ class Transform;
 
 class AutoPlayer {
 public:
+    /// Press the x3 button of a level-end popup before claiming.
+    bool triple = false;
+    /// Nobody else closes a full-screen advert: the bot taps its close button, a rewarded one
+    /// once the reward is earned. Otherwise it waits for the advert to go.
+    bool closesAdverts = false;
+
     /// Where to tap this frame (fractions of the screen from the top-left), if anywhere.
     std::optional<engine::Vec2> decide(engine::Engine& engine, int64_t frame);
 
@@ -28,6 +36,10 @@ public:
 
     /// Frames the bot waits after the home screen appears before pressing it.
     static constexpr int kHomeDelayFrames = 80;
+    /// Frames it looks at a level-end popup before pressing one of its buttons.
+    static constexpr int kPopupDelayFrames = 45;
+    /// Frames it looks at a full-screen advert before closing it.
+    static constexpr int kAdvertLookFrames = 60;
 
 private:
     struct Seen {
@@ -38,10 +50,18 @@ private:
     bool laneClear(const engine::Transform& car, engine::Vec3 camera) const;
     void watchTraffic(engine::Engine& engine);
     std::optional<engine::Vec2> emptySpot(engine::Engine& engine) const;
+    // Where a shown, bright button of that name can be pressed, if one is on top there.
+    std::optional<engine::Vec2> brightButton(engine::Engine& engine, const char* name) const;
+    std::optional<engine::Vec2> popupTap(engine::Engine& engine, int64_t frame);
+    std::optional<engine::Vec2> advertTap(engine::Engine& engine, engine::GameObject& advert,
+                                          int64_t frame);
 
     std::unordered_map<const engine::GameObject*, Seen> traffic_;
     std::unordered_map<const engine::GameObject*, engine::Vec3> velocity_;
     int64_t homeSince_ = -1;
+    int64_t popupSince_ = -1;
+    bool offerTried_ = false;  // the x3 button was pressed on this level's popup
+    int64_t advertSince_ = -1;
     int64_t lastTap_ = -1000;
     std::optional<engine::Vec3> lastCamera_;
     float cameraStep_ = 1e9f;

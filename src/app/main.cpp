@@ -1,5 +1,6 @@
 // crossway: command line, services, and the frame loop.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -27,6 +28,8 @@
 #include "engine/services/random.h"
 #include "engine/services/screen.h"
 #include "game/GameManager.h"
+#include "game/cars.h"
+#include "game/infoGetter.h"
 #include "ui/UiManager.h"
 #include "world/CameraManager.h"
 #include "platform/headless_backend.h"
@@ -38,6 +41,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int64_t kDefaultHeadlessFrames = 600;
+// A run told to play N levels stops here at the latest: an hour of play.
+constexpr int64_t kLevelRunFrameCap = 60 * 60 * 60;
 
 // Where the per-user preference folder of the app is: $XDG_DATA_HOME/crossway, or
 // ~/.local/share/crossway, the folder a per-user app data lookup gives on Linux.
@@ -82,12 +87,61 @@ private:
 struct RunStats {
     int crashes = 0;
     bool wasGameOver = false;
+    // A level ends when the scene is loaded again after one of its popups opened; the reload
+    // itself says how it ended: a cleared level goes on to the next.
+    std::vector<std::string> outcomes;
+    std::vector<int> scores;   // the level's dollars as its popup last showed them
+    std::vector<int> payouts;  // what the balance grew by from the popup to the reload
+    int pickups = 0;           // "+20" labels that appeared
+    int loads = -1;
+    bool popupSeen = false;
+    int moneyAtPopup = 0, pickupsAtPopup = 0, lastScore = 0;
+    std::vector<engine::Ref<engine::GameObject>> labels;
 
     void afterFrame(engine::Engine& engine) {
+        int money = engine.prefs().getInt("money", 0);
+        int nowLoads = engine.sceneManager().loadCount(content::kGameScene);
+        if (loads >= 0 && nowLoads != loads && popupSeen) {
+            outcomes.push_back(infoGetter::canGoNext ? "cleared" : "failed");
+            scores.push_back(lastScore);
+            payouts.push_back(money - moneyAtPopup -
+                              cars::kPickupDollars * (pickups - pickupsAtPopup));
+        }
+        if (nowLoads != loads) {
+            popupSeen = false;
+            labels.clear();
+        }
+        loads = nowLoads;
         auto* gm = engine.scene().findObjectOfType<GameManager>(true);
         bool over = gm && gm->isGameOver;
         if (over && !wasGameOver) ++crashes;
         wasGameOver = over;
+        if (!gm) return;
+        countPickups(*gm);
+        bool popup = (gm->failPop && gm->failPop->activeSelf()) ||
+                     (gm->clearPop && gm->clearPop->activeSelf());
+        if (popup && !popupSeen) {
+            moneyAtPopup = money;
+            pickupsAtPopup = pickups;
+        }
+        if (popup) lastScore = gm->scoreMoney;
+        popupSeen = popupSeen || popup;
+    }
+
+    void countPickups(GameManager& gm) {
+        std::erase_if(labels, [](const engine::Ref<engine::GameObject>& r) { return !r; });
+        engine::Transform* holder =
+            gm.frontCanvas ? gm.frontCanvas->transform().find("TxtPos") : nullptr;
+        if (!holder) return;
+        for (engine::Transform* child : holder->children()) {
+            engine::GameObject& o = child->gameObject();
+            if (o.name() != "twentyText") continue;
+            if (std::find(labels.begin(), labels.end(), engine::Ref<engine::GameObject>(&o)) !=
+                labels.end())
+                continue;
+            labels.push_back(&o);
+            ++pickups;
+        }
     }
 };
 
@@ -97,6 +151,12 @@ std::string perFormat(const adnet::Stats& stats, bool shown) {
     for (adnet::Format f : adnet::kFormats)
         j.add(adnet::toString(f), shown ? stats.shownOf(f) : stats.requested(f));
     return j.str();
+}
+
+std::string jsonArray(const std::vector<std::string>& items) {
+    std::string out = "[";
+    for (size_t i = 0; i < items.size(); ++i) out += (i ? "," : "") + items[i];
+    return out + "]";
 }
 
 std::string report(engine::Engine& engine, int64_t frames, const RunStats& stats) {
@@ -126,7 +186,17 @@ std::string report(engine::Engine& engine, int64_t frames, const RunStats& stats
     j.add("vehicles", vehicles)
         .add("junctionsUsed",
              static_cast<int>(engine.scene().findGameObjectsWithTag("usedJunction").size()))
-        .add("crashes", stats.crashes);
+        .add("crashes", stats.crashes)
+        .add("sceneLoads", engine.sceneManager().loadCount(content::kGameScene))
+        .add("canGoNext", infoGetter::canGoNext);
+    std::vector<std::string> outcomes, scores, payouts;
+    for (const std::string& o : stats.outcomes) outcomes.push_back(JsonObject::quote(o));
+    for (int v : stats.scores) scores.push_back(std::to_string(v));
+    for (int v : stats.payouts) payouts.push_back(std::to_string(v));
+    j.addRaw("outcomes", jsonArray(outcomes))
+        .addRaw("endScores", jsonArray(scores))
+        .addRaw("payouts", jsonArray(payouts))
+        .add("pickups", stats.pickups);
     if (adnet::AdNetwork* ads = adnet::AdNetwork::find(engine.scene())) {
         adnet::Stats s = ads->stats();
         j.addRaw("adRequests", perFormat(s, false)).addRaw("adsShown", perFormat(s, true));
@@ -214,13 +284,16 @@ int main(int argc, char** argv) {
     PointerFeed pointer;
     AutoPlayer bot;
     DemoNarrator narrator;
+    bot.triple = opt.autoplayTriple;
+    bot.closesAdverts = *adnet::parseViewer(opt.adViewer) == adnet::Viewer::Person;
     RunStats stats;
     size_t nextTap = 0;
     const int64_t frames = opt.frames.value_or(
         windowed ? std::numeric_limits<int64_t>::max()
-                 : (demo ? DemoNarrator::kFrames : kDefaultHeadlessFrames));
-    int64_t frame = 1;
-    for (; frame <= frames; ++frame) {
+                 : (demo ? DemoNarrator::kFrames
+                         : (opt.levels ? kLevelRunFrameCap : kDefaultHeadlessFrames)));
+    int64_t ran = 0, stopAt = -1;
+    for (int64_t frame = 1; frame <= frames; ++frame) {
         if (!backend->beginFrame(engine)) break;
         std::optional<engine::Vec2> tap;
         while (nextTap < taps.size() && taps[nextTap].frame == frame) {
@@ -234,20 +307,31 @@ int main(int argc, char** argv) {
         pointer.beforeFrame(engine, tap);
         engine.tick(backend->frameSeconds());
         stats.afterFrame(engine);
+        ran = frame;
         if (demo)
             for (const std::string& line : narrator.afterFrame(engine, frame))
                 std::printf("%s\n", line.c_str());
         backend->endFrame(engine, frame);
+        // One more frame, so the report sees the next level set up.
+        if (frame == stopAt) break;
+        if (opt.levels && stopAt < 0 && static_cast<int64_t>(stats.outcomes.size()) >= *opt.levels)
+            stopAt = frame + 1;
     }
-    const int64_t ran = frame - 1;
     backend->finish(engine);
     if (demo) {
         if (auto file = backend->screenshotWritten())
             std::printf("crossway: wrote a screenshot to %s\n", file->string().c_str());
     }
+    const bool levelsShort =
+        opt.levels && static_cast<int64_t>(stats.outcomes.size()) < *opt.levels;
+    if (levelsShort)
+        log.warning("the run stopped after " + std::to_string(stats.outcomes.size()) +
+                    " level ends of the " + std::to_string(*opt.levels) + " asked for");
 
     if (opt.report) std::printf("%s\n", report(engine, ran, stats).c_str());
-    // An asked-for screenshot that could not be made is a failed run (the log says why).
+    // An asked-for screenshot that could not be made, or levels that were not all played, is
+    // a failed run (the log says why).
     if (!opt.screenshot.empty() && !backend->screenshotWritten()) return 1;
+    if (levelsShort) return 1;
     return 0;
 }

@@ -22,15 +22,18 @@ bool parseNumber(const std::string& text, T& out, T min, T max) {
 
 const char* usageText() {
     return "usage: crossway [--headless] [--frames N] [--seed N] [--data-dir DIR]\n"
-           "                [--script FILE] [--autoplay] [--start-scene N] [--dump-prefs]\n"
-           "                [--report] [--help] [--ads MODE] [--ad-viewer POLICY] [--offline]\n"
-           "                [--screenshot FILE]\n"
+           "                [--script FILE] [--autoplay] [--autoplay-triple] [--levels N]\n"
+           "                [--start-scene N] [--dump-prefs] [--report] [--help]\n"
+           "                [--ads MODE] [--ad-viewer POLICY] [--offline] [--screenshot FILE]\n"
            "  --headless      run without a window, as fast as possible, 1/60 s per frame\n"
            "  --frames N      stop after N frames (headless default: 600)\n"
            "  --seed N        seed the random generator (32-bit integer)\n"
            "  --data-dir DIR  keep the saved game in DIR (created if missing)\n"
            "  --script FILE   timed taps, one a line: FRAME tap X Y (X, Y: 0..1 from top-left)\n"
-           "  --autoplay      a bot plays: it starts the level and releases cars when clear\n"
+           "  --autoplay      a bot plays: it starts the level and releases cars when clear,\n"
+           "                  then claims the dollars on the level-end popup\n"
+           "  --autoplay-triple  as --autoplay, pressing the x3 button before claiming\n"
+           "  --levels N      stop after N level ends (without --frames: no 600-frame stop)\n"
            "  --start-scene N open scene N (0 loading, 1 game) instead of the loading scene\n"
            "  --dump-prefs    print every saved key as key<TAB>int|string<TAB>value and exit\n"
            "  --report        print a JSON summary of the run as the last line\n"
@@ -101,6 +104,17 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             o.adViewer = v;
         } else if (a == "--autoplay") {
             o.autoplay = true;
+        } else if (a == "--autoplay-triple") {
+            o.autoplay = true;
+            o.autoplayTriple = true;
+        } else if (a == "--levels") {
+            if (!value(v)) return r;
+            int64_t n = 0;
+            if (!parseNumber<int64_t>(v, n, 1, std::numeric_limits<int32_t>::max())) {
+                r.error = "bad value for --levels: '" + v + "' (a whole number, 1 or more)";
+                return r;
+            }
+            o.levels = n;
         } else if (a == "--script") {
             if (!value(v)) return r;
             if (v.empty()) {

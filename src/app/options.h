@@ -25,6 +25,8 @@ struct Options {
     bool offline = false;
     std::string screenshot;  // PNG of the frame given by --frames, else the last; empty: none
     std::optional<int32_t> startScene;  // build index to open with; empty: the loading scene
+    bool autoplayTriple = false;  // the bot also presses the x3 button before claiming
+    std::optional<int64_t> levels;  // stop after this many level ends
 };
 
 struct ParseResult {

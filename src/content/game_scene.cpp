@@ -31,6 +31,8 @@ using namespace engine;
 
 namespace {
 
+constexpr int kFaceCount = 3;
+
 struct PopupRefs {
     GameObject* root;
     Text* title;
@@ -41,6 +43,8 @@ struct PopupRefs {
     GameObject* hand;
     GameObject* characters;
     GameObject* mainMoney;
+    Button* claim;
+    Button* x3;
 };
 
 // A label that pulses while the payout counts.
@@ -51,6 +55,9 @@ Text& pulsingLabel(Scene& s, std::string name, Transform& parent, const Layout& 
     return t;
 }
 
+// The handlers reach parts of a popup by child index, so the order below is load-bearing:
+// the panel's child 3 is the triple button, dimmed together with the claim button; a reward
+// box's child 3 is the glow shown while its amount counts; each button's child 0 is its label.
 PopupRefs buildPopup(Scene& s, Transform& canvas, bool cleared) {
     const char* prefix = cleared ? "C" : "L";
     PopupRefs r{};
@@ -59,12 +66,12 @@ PopupRefs buildPopup(Scene& s, Transform& canvas, bool cleared) {
     r.root = &dim.gameObject();
     Transform& root = dim.transform();
 
-    // Balance at the top, as on the level screen.
-    Image& pill = makeImage(s, std::string(prefix) + "MainMoneyPanel", root,
-                            at({1, 1}, {-200, -110}, {330, 100}), {"ui/pill"}, palette::kPanelDark);
-    makeImage(s, "coin", pill.transform(), at({0, 0.5f}, {50, 0}, {80, 80}), {"ui/coin"});
+    // Balance at the top, as on the level screen; the flying dollars head for it.
+    Image& pill = makeImage(s, "moneyDisplay", root, at({1, 1}, {-200, -110}, {330, 100}),
+                            {"ui/pill"}, palette::kPanelDark);
     Text& money = pulsingLabel(s, std::string(prefix) + "MainMoney", pill.transform(),
                                at({0.5f, 0.5f}, {35, 0}, {220, 90}), 56);
+    makeImage(s, "coin", pill.transform(), at({0, 0.5f}, {50, 0}, {80, 80}), {"ui/coin"});
     r.mainMoney = &money.gameObject();
 
     Image& panel = makeImage(s, "panel", root, at({0.5f, 0.5f}, {0, 60}, {900, 1250}),
@@ -74,9 +81,19 @@ PopupRefs buildPopup(Scene& s, Transform& canvas, bool cleared) {
                         "Level 1", 96);
     makeText(s, "headline", p, at({0.5f, 1}, {0, -200}, {800, 90}),
              cleared ? "COMPLETED!" : "CRASHED!", 72, palette::kCoinGold);
-    if (!cleared)
-        r.percentage = &makeText(s, "LLvlPercentage", p, at({0.5f, 1}, {0, -290}, {800, 80}),
-                                 "0 % COMPLETED", 56);
+    Text& line = makeText(s, cleared ? "subtitle" : "LLvlPercentage", p,
+                          at({0.5f, 1}, {0, -290}, {800, 80}),
+                          cleared ? "EVERY CAR ACROSS" : "0 % COMPLETED", 56);
+    if (!cleared) r.percentage = &line;
+
+    Button& x3 = makeButton(s, "x3Button", p, at({0.5f, 0}, {0, 270}, {640, 150}),
+                            {"ui/button"}, palette::kButtonGreen, "");
+    r.x3Reward = &makeText(s, std::string(prefix) + "X3Reward", x3.transform(),
+                           at({0.5f, 0.5f}, {30, 0}, {480, 130}), "0", 72);
+    Image& adIcon = makeImage(s, "adIcon", x3.transform(), at({0, 0.5f}, {75, 0}, {90, 90}),
+                              {"ui/ad"});
+    adIcon.raycastTarget = false;
+    r.x3 = &x3;
 
     GameObject& characters = makeNode(s, cleared ? "clearCharacter" : "failCharacter", p,
                                       at({0.5f, 0.5f}, {0, 110}, {420, 420}));
@@ -93,20 +110,22 @@ PopupRefs buildPopup(Scene& s, Transform& canvas, bool cleared) {
     makeImage(s, "coin", rewardBox.transform(), at({0, 0.5f}, {70, 0}, {90, 90}), {"ui/coin"});
     r.gotReward = &pulsingLabel(s, std::string(prefix) + "GotReward", rewardBox.transform(),
                                 at({0.5f, 0.5f}, {40, 0}, {380, 110}), 80);
-
-    Button& x3 = makeButton(s, "x3Button", p, at({0.5f, 0}, {0, 270}, {640, 150}),
-                            {"ui/button"}, palette::kButtonGreen, "");
-    makeImage(s, "adIcon", x3.transform(), at({0, 0.5f}, {75, 0}, {90, 90}), {"ui/ad"});
-    r.x3Reward = &makeText(s, std::string(prefix) + "X3Reward", x3.transform(),
-                           at({0.5f, 0.5f}, {30, 0}, {480, 130}), "0", 72);
+    makeText(s, "rewardCaption", rewardBox.transform(), at({0.5f, 1}, {0, 40}, {400, 50}),
+             "EARNED", 40, palette::kCoinGold);
+    Image& glow = makeImage(s, "countGlow", rewardBox.transform(), fill(-12), {"ui/glow"},
+                            palette::kCoinGold);
+    glow.raycastTarget = false;
+    glow.gameObject().setActive(false);
 
     Button& claim = makeButton(s, "claimButton", p, at({0.5f, 0}, {0, 100}, {440, 120}),
                                {"ui/button"}, palette::kButtonBlue, "");
     r.nativeReward = &makeText(s, std::string(prefix) + "NativeReward", claim.transform(),
                                at({0.5f, 0.5f}, {0, 0}, {400, 110}), "0", 60);
+    r.claim = &claim;
 
     Image& hand = makeImage(s, cleared ? "clearHand" : "failHand", p,
                             at({0.5f, 0}, {170, 40}, {150, 150}), {"ui/hand"});
+    hand.raycastTarget = false;
     hand.gameObject().addComponent<Animator>().clip = AnimatorClip::Bob;
     r.hand = &hand.gameObject();
 
@@ -230,10 +249,19 @@ void buildGameScene(Scene& s) {
     gm.vehicleList = vehicleTemplates();
     gm.crash = {kCrashEffect};
     gm.subCrash = {kSubCrashEffect};
+    Ref<GameManager> manager(&gm);
+    for (const PopupRefs* popup : {&fail, &clear}) {
+        popup->claim->addListener([manager] {
+            if (manager) manager->getDollars();
+        });
+        popup->x3->addListener([manager] {
+            if (manager) manager->dollarsFromRewardAds();
+        });
+    }
     buildHomeScreens(s);
-    for (int i = 1; i <= 3; ++i) {
-        gm.happyFaces.push_back({"faces/happy" + std::to_string(i)});
-        gm.sadFaces.push_back({"faces/sad" + std::to_string(i)});
+    for (int i = 1; i <= kFaceCount; ++i) {
+        gm.happyFaces.push_back({"ui/faceHappy" + std::to_string(i)});
+        gm.sadFaces.push_back({"ui/faceSad" + std::to_string(i)});
     }
 }
 

@@ -499,10 +499,11 @@ SpritePixels spinner() {
     return pic.finish();
 }
 
-// The level-end characters: round faces, happy or sad, in three colours.
-SpritePixels figure(bool happy, int variant) {
+// The level-end characters: round faces, happy or sad, in three colours. The faces that pop
+// up over the cars are the same drawings, all in emoji yellow.
+SpritePixels figure(bool happy, int variant, bool yellow = false) {
     static const uint32_t kSkins[3] = {0xFFD23F, 0xFF9FB2, 0x8FE3C8};
-    Color skin = engine::Color::hex(kSkins[variant % 3]);
+    Color skin = engine::Color::hex(yellow ? kSkins[0] : kSkins[variant % 3]);
     Color shade{skin.r * 0.8f, skin.g * 0.8f, skin.b * 0.8f, 1};
     Color ink = engine::Color::hex(0x2B2D42);
     Picture pic(256, 256);
@@ -564,6 +565,45 @@ SpritePixels figure(bool happy, int variant) {
                 },
                 engine::Color::hex(0x5BC0EB));
     }
+    return pic.finish();
+}
+
+// A soft round light behind the counting reward; the screen tints it.
+SpritePixels glow() {
+    Picture pic(128, 128);
+    pic.draw([](Vec2 p) { return circle(p, {0, 0}, 1.0f); },
+             [](Vec2 p) {
+                 float t = std::clamp(1 - length(p), 0.0f, 1.0f);
+                 return grey(1, std::min(1.0f, 1.5f * t * t));  // a bright core
+             });
+    return pic.finish();
+}
+
+// A green banknote with a "$" medallion, for the flying money.
+SpritePixels dollarNote() {
+    Picture pic(160, 96);
+    Vec2 h = pic.half();
+    Color paper = engine::Color::hex(0x6CC070), dark = engine::Color::hex(0x3E8E41);
+    pic.draw([=](Vec2 p) { return roundedBox(p, {0, -0.03f}, {h.x - 0.02f, h.y - 0.05f}, 0.1f); },
+             dark);
+    pic.draw([=](Vec2 p) { return roundedBox(p, {0, 0.02f}, {h.x - 0.02f, h.y - 0.05f}, 0.1f); },
+             vertical(mix(paper, Color::white(), 0.2f), paper, 1, -1));
+    pic.draw(
+        [=](Vec2 p) {
+            return std::abs(roundedBox(p, {0, 0.02f}, {h.x - 0.16f, h.y - 0.19f}, 0.06f)) - 0.025f;
+        },
+        dark);
+    pic.draw([](Vec2 p) { return circle(p, {0, 0.02f}, 0.5f); }, mix(paper, Color::white(), 0.35f));
+    pic.draw(
+        [](Vec2 p) {
+            p = p - Vec2{0, 0.02f};
+            const float a = 0.13f, w = 0.05f;
+            float upper = arc(p, {0, a}, 145 * kPi / 180, 125 * kPi / 180, a, w);
+            float lower = arc(p, {0, -a}, -35 * kPi / 180, 125 * kPi / 180, a, w);
+            float stem = capsule(p, {0, -0.36f}, {0, 0.36f}, 0.035f);
+            return std::min({upper, lower, stem});
+        },
+        dark);
     return pic.finish();
 }
 
@@ -698,9 +738,13 @@ void registerSprites(engine::SpriteArt& art) {
     art.add("ui/sound", soundIcon);
     art.add("ui/music", musicIcon);
     art.add("ui/vibrate", vibrateIcon);
+    art.add("ui/glow", glow);
+    art.add("ui/dollar", dollarNote);
     for (int i = 1; i <= 3; ++i) {
         art.add("figures/happy" + std::to_string(i), [i] { return figure(true, i - 1); });
         art.add("figures/sad" + std::to_string(i), [i] { return figure(false, i - 1); });
+        art.add("ui/faceHappy" + std::to_string(i), [i] { return figure(true, i - 1, true); });
+        art.add("ui/faceSad" + std::to_string(i), [i] { return figure(false, i - 1, true); });
     }
 }
 

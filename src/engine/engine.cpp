@@ -2,6 +2,7 @@
 
 #include "engine/audio/mixer.h"
 #include "engine/physics/physics_world.h"
+#include "engine/physics/physics_world_2d.h"
 #include "engine/prefs/preferences.h"
 #include "engine/render/sprite_art.h"
 #include "engine/services/app_lifecycle.h"
@@ -29,6 +30,7 @@ Engine::Engine(Services services)
     : fallbacks_(std::make_unique<Fallbacks>()),
       services_(services),
       physics_(std::make_unique<PhysicsWorld>()),
+      physics2D_(std::make_unique<PhysicsWorld2D>()),
       mixer_(std::make_unique<Mixer>()),
       spriteArt_(std::make_unique<SpriteArt>()),
       mainThread_(std::make_unique<MainThreadQueue>()),
@@ -58,7 +60,10 @@ void Engine::tick(float seconds) {
     eventSystem_.process(input_, *scene_, screen().width(), screen().height());
     // Fixed steps run on game time: a time scale of 0 stops physics.
     physics_->fixedDeltaTime = time_.fixedDeltaTime();
-    physics_->advance(*scene_, time_.deltaTime(), [&] { routines_.runFixedStep(); });
+    physics_->advance(*scene_, time_.deltaTime(), [&] {
+        physics2D_->step(time_.fixedDeltaTime());
+        routines_.runFixedStep();
+    });
     scene_->runUpdates();
     scheduler_.run(time_.time());
     routines_.run();

@@ -28,6 +28,7 @@ class Screen;
 class Haptics;
 class UrlOpener;
 class PhysicsWorld;
+class PhysicsWorld2D;
 class Mixer;
 class SpriteArt;
 class MainThreadQueue;
@@ -68,6 +69,8 @@ public:
     EventSystem& eventSystem() { return eventSystem_; }
     /// The 3D physics of the scene; it steps by time().fixedDeltaTime() of game time.
     PhysicsWorld& physics() { return *physics_; }
+    /// The flat physics of interface elements; it steps with the 3D world.
+    PhysicsWorld2D& physics2D() { return *physics2D_; }
     /// The playing audio sources.
     Mixer& audio() { return *mixer_; }
     /// The pictures behind sprite names, for whoever draws.
@@ -96,6 +99,7 @@ private:
     Input input_;
     EventSystem eventSystem_;
     std::unique_ptr<PhysicsWorld> physics_;  // outlives the scene's colliders
+    std::unique_ptr<PhysicsWorld2D> physics2D_;
     std::unique_ptr<Mixer> mixer_;
     std::unique_ptr<SpriteArt> spriteArt_;
     std::unique_ptr<MainThreadQueue> mainThread_;

@@ -1,13 +1,20 @@
 #include "game/GameManager.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
+#include "ads/AdsManager.h"
 #include "engine/engine.h"
+#include "engine/render/sprite_art.h"
+#include "engine/scene/camera.h"
 #include "engine/prefs/preferences.h"
 #include "engine/services/network.h"
 #include "engine/services/random.h"
 #include "engine/services/screen.h"
 #include "engine/ui/animator.h"
+#include "engine/ui/rect_transform.h"
+#include "game/emojiFollow.h"
 #include "game/AbriviateNumber.h"
 #include "game/infoGetter.h"
 #include "ui/sound_manager.h"
@@ -29,6 +36,51 @@ void disableAnimator(GameObject* o) {
 
 void setActive(GameObject* o, bool active) {
     if (o) o->setActive(active);
+}
+
+void enableAnimator(GameObject* o) {
+    if (!o) return;
+    if (auto* a = o->getComponent<engine::Animator>()) a->setEnabled(true);
+}
+
+GameObject* objectOf(const engine::Ref<engine::Text>& t) { return t ? &t->gameObject() : nullptr; }
+
+void setText(const engine::Ref<engine::Text>& t, const std::string& s) {
+    if (t) t->setText(s);
+}
+
+bool shown(const engine::Ref<GameObject>& o) { return o && o->activeSelf(); }
+
+GameObject* childAt(GameObject* o, size_t index) {
+    if (!o || index >= o->transform().childCount()) return nullptr;
+    return &o->transform().child(index).gameObject();
+}
+
+GameObject* parentOf(GameObject* o) {
+    if (!o || !o->transform().parent()) return nullptr;
+    return &o->transform().parent()->gameObject();
+}
+
+// A control can be used while its image is fully opaque; using it dims it for the rest of
+// the level.
+bool usable(GameObject* control) {
+    if (!control) return false;
+    auto* image = control->getComponent<engine::Image>();
+    return image && image->color().a == 1.0f;
+}
+
+void dim(GameObject* control) {
+    if (!control) return;
+    if (auto* image = control->getComponent<engine::Image>()) image->setColor(GameManager::kDimmed);
+    if (GameObject* label = childAt(control, 0))
+        if (auto* t = label->getComponent<engine::Text>()) t->setColor(GameManager::kDimmed);
+}
+
+// One of the figures under `parent`, chosen at random, is shown.
+void showOneChild(GameObject* parent) {
+    if (!parent || parent->transform().childCount() == 0) return;
+    int n = static_cast<int>(parent->transform().childCount());
+    childAt(parent, static_cast<size_t>(engine::Random::range(0, n)))->setActive(true);
 }
 
 }  // namespace
@@ -98,14 +150,201 @@ void GameManager::update() {
     }
 }
 
+// --- Level outcome ---------------------------------------------------------------------
+
 void GameManager::levelFail() {
-    // The fail popup, its percentage and its rewards come with the level outcome.
+    engine::Preferences& prefs = engine().prefs();
+    std::string title = "Level " + std::to_string(prefs.getInt("level", 0));
+    setText(lvlCl, title);
+    setText(lvlFl, title);
+    if (sManager) sManager->onLose();
+    infoGetter::canGoNext = false;
+    setActive(cityParent.get(), false);
+    setActive(frontCanvas.get(), false);
+    setActive(failPop.get(), true);
+
+    float r = static_cast<float>(engine::Random::range(0, 6));
+    float fill = lvlFill ? lvlFill->fillAmount() : 0.0f;
+    if (fill == 1.0f) {
+        fill = 0.9f;
+        lvlFill->setFillAmount(fill);
+    }
+    float p = fill * 100.0f + r - 10.0f;
+    if (p <= 0) p = 0;
+    p = std::nearbyint(p);  // halves to the even neighbour
+    setText(LLvlPercentage, std::to_string(static_cast<int>(p)) + " % COMPLETED");
+
+    setText(LGotReward, AbriviateNumber::GetAbreviation(scoreMoney));
+    setText(LX3Reward, AbriviateNumber::GetAbreviation(scoreMoney * 3));
+    setText(LNativeReward, AbriviateNumber::GetAbreviation(scoreMoney));
+    showOneChild(failCharacter.get());
 }
 
 void GameManager::levelClear() {
-    // The clear popup and the level advance come with the level outcome.
+    // A level that has already failed cannot also be cleared.
+    if (shown(failPop)) return;
+    engine::Preferences& prefs = engine().prefs();
+    std::string title = "Level " + std::to_string(prefs.getInt("level", 0));
+    setText(lvlCl, title);
+    setText(lvlFl, title);
+    if (sManager) sManager->onWon();
+    setActive(cityParent.get(), false);
+    setActive(frontCanvas.get(), false);
+    setActive(clearPop.get(), true);
+    setText(CGotReward, AbriviateNumber::GetAbreviation(scoreMoney));
+    setText(CX3Reward, AbriviateNumber::GetAbreviation(scoreMoney * 3));
+    setText(CNativeReward, AbriviateNumber::GetAbreviation(scoreMoney));
+    showOneChild(clearCharacter.get());
+    infoGetter::canGoNext = true;
+    unlockFromLvlPref();
 }
 
-void GameManager::spawnEmoji(bool, engine::GameObject*) {
-    // Faces over the cars come with the level outcome.
+void GameManager::unlockFromLvlPref() {
+    engine::Preferences& prefs = engine().prefs();
+    int32_t threshold = prefs.getInt("unlockLvlPref", 0);
+    if (prefs.getInt("level", 0) < threshold) return;
+    std::vector<int> candidates;
+    for (int n = kFirstLevelRewardCar; n <= kLastLevelRewardCar; ++n)
+        if (prefs.getString("car" + std::to_string(n), "") != "isAvailable") candidates.push_back(n);
+    if (candidates.empty()) return;
+    // The last remaining candidate is drawn only once it is the only one.
+    int c = static_cast<int>(candidates.size());
+    int x = candidates[static_cast<size_t>(engine::Random::range(0, c - 1))];
+    std::string key = "car" + std::to_string(x);
+    prefs.setString(key, "isAvailable");
+    prefs.setString("recentCar", key);
+    prefs.setInt("unlockLvlPref", threshold + 10);
+}
+
+void GameManager::loadSelfScene() { interstitialAdShower(); }
+
+void GameManager::interstitialAdShower() {
+    AdsManager* ads = AdsManager::Instance.get();
+    if (!ads) {
+        // Without the facade the level could never end; go on as if no advert was ready.
+        engine().log().warning("no ad facade in the scene: reloading without an interstitial");
+        AfterInter();
+        return;
+    }
+    engine::Ref<GameManager> self(this);
+    ads->ShowInterAd([self] {
+        if (GameManager* gm = self.get()) gm->AfterInter();
+    });
+}
+
+void GameManager::AfterInter() {
+    engine::SceneManager& scenes = engine().sceneManager();
+    scenes.loadScene(scenes.activeBuildIndex());
+}
+
+// --- Level-end money screen -------------------------------------------------------------
+
+void GameManager::getDollars() {
+    GameObject* pressed = engine().eventSystem().currentSelectedGameObject();
+    if (!usable(pressed)) return;
+    if (sManager) sManager->onDollarGet();
+    enableAnimator(objectOf(CGotReward));
+    enableAnimator(objectOf(LGotReward));
+    setActive(childAt(parentOf(objectOf(CGotReward)), 3), true);
+    setActive(childAt(parentOf(objectOf(LGotReward)), 3), true);
+    totalGotDolllars = scoreMoney;
+    invoke("countDown", 0);
+    dim(pressed);
+    dim(childAt(parentOf(pressed), 3));
+    if (vibro) vibro->lightImpact();
+    setActive(clearHand.get(), false);
+    setActive(failHand.get(), false);
+}
+
+void GameManager::countDown() {
+    engine::Preferences& prefs = engine().prefs();
+    // A level of 0 or less (a damaged store) would never finish the count, or drain the
+    // balance; such a count goes a dollar at a time.
+    int32_t step = std::max(prefs.getInt("level", 0), 1);
+    if (totalGotDolllars != 0) {
+        totalGotDolllars = std::max(totalGotDolllars - step, 0);
+        std::string left = AbriviateNumber::GetAbreviation(totalGotDolllars);
+        setText(CGotReward, left);
+        setText(LGotReward, left);
+        prefs.setInt("money", prefs.getInt("money", 0) + step);
+        std::string money = AbriviateNumber::GetAbreviation(prefs.getInt("money", 0));
+        setText(mainMoneyTxt.get(), money);
+        setText(CMainMoney.get(), money);
+        setText(LMainMoney.get(), money);
+        invoke("countDown", 0);
+        return;
+    }
+    disableAnimator(objectOf(CGotReward));
+    disableAnimator(objectOf(LGotReward));
+    disableAnimator(CMainMoney.get());
+    disableAnimator(LMainMoney.get());
+    invoke("loadSelfScene", kReloadDelay);
+}
+
+void GameManager::dollarsFromRewardAds() {
+    GameObject* pressed = engine().eventSystem().currentSelectedGameObject();
+    if (!usable(pressed)) return;
+    if (!engine().network().reachable()) {
+        GameObject* alert = scene().instantiate("AlertText");
+        if (!alert) return;
+        if (shown(clearPop)) alert->transform().setParent(&clearPop->transform(), true);
+        if (shown(failPop)) alert->transform().setParent(&failPop->transform(), true);
+        if (auto* rt = alert->getComponent<engine::RectTransform>())
+            rt->setAnchoredPosition({0, -600});
+        if (GameObject* label = childAt(alert, 0))
+            if (auto* t = label->getComponent<engine::Text>()) t->setText("No Internet Connection !");
+        scene().destroy(*alert, kAlertSeconds);
+        if (sManager) sManager->onNoNet();
+        return;
+    }
+    if (sManager) sManager->onButtonTap();
+    dim(pressed);
+    AdsManager* ads = AdsManager::Instance.get();
+    if (!ads) return;
+    engine::Ref<GameManager> self(this);
+    ads->ShowRewardAd([self] {
+        if (GameManager* gm = self.get()) gm->afterRewardForDollars();
+    });
+}
+
+void GameManager::afterRewardForDollars() {
+    scoreMoney *= 3;
+    if (GameObject* burst = scene().instantiate("dollarrBurst")) {
+        bool fail = shown(failPop), clear = shown(clearPop);
+        if (fail && !clear) burst->transform().setParent(&failPop->transform(), true);
+        if (clear && !fail) burst->transform().setParent(&clearPop->transform(), true);
+        burst->transform().setPosition({0, 0, 0});
+        burst->transform().setLocalScale({130, 130, 130});
+        scene().destroy(*burst, kBurstSeconds);
+    }
+    std::string got = AbriviateNumber::GetAbreviation(scoreMoney);
+    std::string x3 = AbriviateNumber::GetAbreviation(scoreMoney * 3);
+    setText(LGotReward, got);
+    setText(LX3Reward, x3);
+    setText(LNativeReward, got);
+    setText(CGotReward, got);
+    setText(CX3Reward, x3);
+    setText(CNativeReward, got);
+    if (sManager) sManager->onDollarCollect();
+}
+
+// --- Reaction faces ---------------------------------------------------------------------
+
+void GameManager::spawnEmoji(bool isHappy, GameObject* crntCar) {
+    const std::vector<engine::Sprite>& faces = isHappy ? happyFaces : sadFaces;
+    if (faces.empty()) return;  // nothing to show
+    GameObject* face = scene().instantiate("emoji");
+    if (!face) return;
+    if (GameObject* levelUI = scene().find("levelUI"))
+        face->transform().setParent(&levelUI->transform(), true);
+    if (auto* follow = face->getComponent<emojiFollow>()) follow->targetCar = crntCar;
+    const engine::Sprite& sprite =
+        faces[static_cast<size_t>(engine::Random::range(0, static_cast<int>(faces.size())))];
+    if (auto* image = face->getComponent<engine::Image>()) {
+        image->setSprite(sprite);
+        // Native size: the picture's own pixels, where the art knows the picture.
+        if (const engine::SpritePixels* px = engine().spriteArt().find(sprite.name))
+            if (auto* rt = face->getComponent<engine::RectTransform>())
+                rt->setSizeDelta({static_cast<float>(px->width), static_cast<float>(px->height)});
+    }
 }

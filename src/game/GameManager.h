@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/math/color.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/ref.h"
@@ -74,13 +75,32 @@ public:
     void spawnNativeCity();
     /// Opens the fail popup; scheduled 2 seconds after the first crash.
     void levelFail();
-    /// Opens the clear popup once the last junction is emptied.
+    /// Opens the clear popup once the last junction is emptied, unless the level failed.
     void levelClear();
+    /// Grants a car of 31..36 when the level has reached the saved threshold.
+    void unlockFromLvlPref();
+    /// Goes on to the next load of the scene, through an interstitial.
+    void loadSelfScene();
+    void interstitialAdShower();
+    /// Loads the scene again: the same level after a fail, the next after a clear.
+    void AfterInter();
+
+    /// Claim button: counts the level's dollars into the balance.
+    void getDollars();
+    /// One step of the payout count.
+    void countDown();
+    /// Triple button: asks for a rewarded advert.
+    void dollarsFromRewardAds();
+    /// The reward was earned: the level's dollars are tripled.
+    void afterRewardForDollars();
+
     /// A happy or sad face over a released car.
     void spawnEmoji(bool isHappy, engine::GameObject* crntCar);
 
     static inline const engine::Methods<GameManager> kMethods{
         {"levelFail", &GameManager::levelFail},
+        {"countDown", &GameManager::countDown},
+        {"loadSelfScene", &GameManager::loadSelfScene},
     };
     const engine::MethodTable* methods() const override { return &kMethods; }
 
@@ -88,4 +108,14 @@ public:
     static constexpr float kFillStep = 0.02f;
     /// Delay between the first crash and the fail popup, seconds.
     static constexpr float kFailDelay = 2.0f;
+    /// Delay between the end of the payout count and the reload, seconds.
+    static constexpr float kReloadDelay = 1.5f;
+    /// Lifetimes of the no-network toast and the money burst, seconds.
+    static constexpr float kAlertSeconds = 2.5f;
+    static constexpr float kBurstSeconds = 4.0f;
+    /// The cars a cleared level can grant.
+    static constexpr int kFirstLevelRewardCar = 31;
+    static constexpr int kLastLevelRewardCar = 36;
+    /// Colour of a used (dimmed) control.
+    static constexpr engine::Color kDimmed{1, 1, 1, 0.5f};
 };

@@ -11,6 +11,7 @@
 #include "engine/scene/scene.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "game/GameManager.h"
 #include "ui/UiManager.h"
 
 namespace {
@@ -24,6 +25,18 @@ std::set<std::string> spritesOfScene(engine::Engine& engine, int buildIndex) {
     for (UiManager* ui : engine.scene().findObjectsOfType<UiManager>(true)) {
         names.insert(ui->onBtnSprite.name);
         names.insert(ui->offBtnSprite.name);
+    }
+    for (GameManager* gm : engine.scene().findObjectsOfType<GameManager>(true))
+        for (const auto* faces : {&gm->happyFaces, &gm->sadFaces})
+            for (const engine::Sprite& face : *faces) names.insert(face.name);
+    // Templates made during play.
+    for (const char* path : {"emoji", "AlertText", "dollarrBurst", "twentyText"}) {
+        if (!engine.resources().contains(path)) continue;
+        engine::GameObject* made = engine.scene().instantiate(path);
+        std::vector<engine::Image*> images;
+        if (made) made->getComponentsInChildren(images, true);
+        for (engine::Image* img : images)
+            if (!img->sprite().empty()) names.insert(img->sprite().name);
     }
     return names;
 }

@@ -51,6 +51,37 @@ std::string lastLine(const std::string& s) {
     return nl == std::string::npos ? t : t.substr(nl + 1);
 }
 
+// A number or array field of the one-line JSON report, as text.
+std::string field(const std::string& json, const std::string& key) {
+    size_t at = json.find("\"" + key + "\":");
+    if (at == std::string::npos) return {};
+    at += key.size() + 3;
+    size_t end = json[at] == '[' ? json.find(']', at) + 1 : json.find_first_of(",}", at);
+    return json.substr(at, end - at);
+}
+
+// The items of a JSON array of numbers or plain strings, quotes removed.
+std::vector<std::string> items(const std::string& array) {
+    std::vector<std::string> out;
+    std::string cur;
+    for (char c : array.substr(1, array.size() - 2)) {
+        if (c == ',') {
+            out.push_back(cur);
+            cur.clear();
+        } else if (c != '"') {
+            cur += c;
+        }
+    }
+    if (!cur.empty()) out.push_back(cur);
+    return out;
+}
+
+int count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
 fs::path freshDir(const std::string& name) {
     fs::path d = fs::path(testing::TempDir()) / ("crossway-cli-" + name);
     fs::remove_all(d);
@@ -91,7 +122,8 @@ TEST(Program, BadOptionsExitWithUsage) {
     for (const char* args : {"--frobnicate", "--frames", "--frames -3", "--frames 12x",
                              "--seed 99999999999", "--data-dir", "--ads", "--ads sometimes",
                              "--ad-viewer blink", "--start-scene", "--start-scene 2",
-                             "--start-scene -1", "--start-scene one"}) {
+                             "--start-scene -1", "--start-scene one", "--levels 0",
+                             "--levels two"}) {
         ProgramRun r = crossway(args);
         EXPECT_EQ(r.exitCode, 2) << args;
         EXPECT_NE(r.err.find("usage: crossway"), std::string::npos) << args;
@@ -188,13 +220,110 @@ TEST(Program, AutoplayStartsPlayAndReleasesCarsSafely) {
                             dir.string());
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::string json = lastLine(r.out);
-    EXPECT_NE(json.find("\"gameIsStarted\":true"), std::string::npos) << json;
-    EXPECT_NE(json.find("\"crashes\":0"), std::string::npos) << json;
-    EXPECT_EQ(json.find("\"carCountInverse\":0,"), std::string::npos) << json;
+    // Levels end and the scene reloads within the run, so what the bot did is judged over
+    // every level it played, not by the one in play when the run stops.
+    EXPECT_NE(r.out.find("pressed the home screen"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("released a car"), std::string::npos) << r.out;
+    EXPECT_EQ(field(json, "crashes"), "0") << json;
+    std::vector<std::string> outcomes = items(field(json, "outcomes"));
+    std::vector<std::string> scores = items(field(json, "endScores"));
+    ASSERT_FALSE(outcomes.empty()) << json;
+    ASSERT_EQ(scores.size(), outcomes.size());
+    for (size_t i = 0; i < outcomes.size(); ++i) {
+        EXPECT_EQ(outcomes[i], "cleared") << json;
+        EXPECT_GT(std::stoi(scores[i]), 0) << json;
+    }
+}
+
+// A fresh folder, three levels by the bot: the store ends with the level advanced by the
+// clears and the money grown by exactly what the payouts counted, with or without adverts.
+TEST(Program, AutoplayPlaysLevelAfterLevelAndTheStoreAddsUp) {
+    struct Case {
+        const char* args;
+        bool triple;   // the bot tries the x3 offer
+        bool adverts;  // full-screen adverts shown at the level ends, the offer paying
+    } cases[] = {
+        {"--seed 1 --autoplay", false, true},
+        {"--seed 1 --autoplay --offline", false, false},
+        // Nobody but the bot closes the adverts; the rewarded ones are watched through.
+        {"--seed 2 --autoplay-triple --ad-viewer person", true, true},
+        // The offer only says there is no network; the bot claims the plain amount.
+        {"--seed 3 --autoplay-triple --offline", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        fs::path dir = freshDir("levels");
+        ProgramRun r = crossway(std::string("--headless --levels 3 --report ") + c.args +
+                                " --data-dir " + dir.string());
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        std::string json = lastLine(r.out);
+        std::vector<std::string> outcomes = items(field(json, "outcomes"));
+        std::vector<std::string> scores = items(field(json, "endScores"));
+        std::vector<std::string> payouts = items(field(json, "payouts"));
+        ASSERT_EQ(outcomes.size(), 3u) << json;
+        ASSERT_EQ(scores.size(), 3u);
+        ASSERT_EQ(payouts.size(), 3u);
+        EXPECT_EQ(field(json, "sceneLoads"), "4");
+        EXPECT_EQ(count(r.out, "claimed the dollars"), 3);
+        EXPECT_EQ(count(r.out, "pressed x3"), c.triple ? 3 : 0);
+        if (c.triple) {
+            EXPECT_LT(r.out.find("pressed x3"), r.out.find("claimed the dollars"));
+        }
+
+        // Each payout counts the level's dollars in steps of the level number.
+        int level = 1, paid = 0;
+        for (size_t i = 0; i < outcomes.size(); ++i) {
+            int score = std::stoi(scores[i]);
+            EXPECT_GT(score, 0) << "the bot released cars on level " << level;
+            EXPECT_EQ(score % (c.triple && c.adverts ? 30 : 10), 0)
+                << "10 a car, tripled when watched";
+            EXPECT_EQ(std::stoi(payouts[i]), level * ((score + level - 1) / level)) << "end " << i;
+            paid += std::stoi(payouts[i]);
+            if (outcomes[i] == "cleared") ++level;
+            else EXPECT_EQ(outcomes[i], "failed");
+        }
+        int pickups = std::stoi(field(json, "pickups"));
+        EXPECT_EQ(field(json, "level"), std::to_string(level));
+        EXPECT_EQ(field(json, "money"), std::to_string(paid + 20 * pickups));
+        EXPECT_EQ(field(json, "canGoNext"), outcomes.back() == "cleared" ? "true" : "false");
+
+        if (c.adverts) {
+            EXPECT_NE(json.find(c.triple ? R"("adsShown":{"interstitial":3,"rewarded":3)"
+                                         : R"("adsShown":{"interstitial":3,"rewarded":0)"),
+                      std::string::npos)
+                << json;
+        } else {
+            EXPECT_NE(json.find(R"("adRequests":{"interstitial":0,"rewarded":0,"appOpen":0,)"
+                                R"("banner":0})"),
+                      std::string::npos)
+                << json;
+            EXPECT_NE(json.find(R"("adsShown":{"interstitial":0,"rewarded":0,"appOpen":0,)"
+                                R"("banner":0})"),
+                      std::string::npos)
+                << json;
+        }
+
+        // The store says the same after the run.
+        ProgramRun dump = crossway("--dump-prefs --data-dir " + dir.string());
+        EXPECT_NE(dump.out.find("level\tint\t" + std::to_string(level) + "\n"),
+                  std::string::npos)
+            << dump.out;
+        EXPECT_NE(dump.out.find("money\tint\t" + field(json, "money") + "\n"), std::string::npos)
+            << dump.out;
+    }
 }
 
 }  // namespace
+
+TEST(Program, LevelsNotAllPlayedIsAFailedRun) {
+    ProgramRun r = crossway("--headless --autoplay --levels 1 --frames 200 --report --data-dir " +
+                            freshDir("short").string());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("the run stopped after 0 level ends of the 1 asked for"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(field(lastLine(r.out), "outcomes"), "[]") << "the report still comes";
+}
 
 TEST(Program, AdvertsAreCountedByFormatAndOfflineMeansNone) {
     struct Case {
@@ -208,7 +337,7 @@ TEST(Program, AdvertsAreCountedByFormatAndOfflineMeansNone) {
          R"("adsShown":{"interstitial":0,"rewarded":0,"appOpen":0,"banner":0})"},
         {"--ads fail-open", R"("appOpen":1,"banner":1})",
          R"("adsShown":{"interstitial":0,"rewarded":0,"appOpen":0,"banner":1})"},
-        {"--offline", R"("appOpen":1,"banner":1})",
+        {"--offline", R"("adRequests":{"interstitial":0,"rewarded":0,"appOpen":0,"banner":0})",
          R"("adsShown":{"interstitial":0,"rewarded":0,"appOpen":0,"banner":0})"},
     };
     // Counted from the game scene's first frame: the facade lives there, not in the loading scene.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "content/content.h"
@@ -16,9 +17,11 @@
 #include "engine/services/random.h"
 #include "engine/services/screen.h"
 #include "engine/ui/animator.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/GameManager.h"
 #include "game/cars.h"
+#include "game/emojiFollow.h"
 #include "game/infoGetter.h"
 #include "game/junctionManager.h"
 #include "ui/UiManager.h"
@@ -218,6 +221,14 @@ TEST_F(CoreLoop, ACarDrivenIntoAVehicleCrashesOnceAndFreezesTheLevel) {
     EXPECT_FALSE(heard(&SoundManager::hornCLip));
     frame(60);
     EXPECT_TRUE(heard(&SoundManager::hornCLip)) << "a second after the crash";
+    // One sad face over the crashed car; its happy face, not yet due, never comes.
+    std::vector<emojiFollow*> faces = scene.findObjectsOfType<emojiFollow>(true);
+    ASSERT_EQ(faces.size(), 1u);
+    EXPECT_EQ(faces[0]->targetCar.get(), &car->gameObject());
+    const auto& sad = gm().sadFaces;
+    EXPECT_NE(std::find(sad.begin(), sad.end(),
+                        faces[0]->gameObject().getComponent<engine::Image>()->sprite()),
+              sad.end());
 
     // Cars and the roaming camera freeze; the held camera still settles.
     cars* queued = front();

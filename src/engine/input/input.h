@@ -27,6 +27,8 @@ public:
         position_ = screen;
     }
     void moveTo(Vec2 screen) { position_ = screen; }
+    /// Hides this frame's press from whoever polls the pointer (the interface took it).
+    void takePress() { down_ = false; }
     /// Clears the per-frame edges once the frame is over.
     void endFrame() { down_ = up_ = false; }
 

@@ -15,6 +15,9 @@ class Canvas final : public Component {
 public:
     /// Higher draws on top of lower.
     int sortingOrder = 0;
+    /// A window over the game (an advert, a system sheet): a press that lands on one of its
+    /// buttons reaches that button only; behaviours polling the pointer never see it go down.
+    bool capturesPointer = false;
     /// The screen size the layout was made for.
     Vec2 referenceResolution{1080, 1920};
     /// 0 fits the reference width to the screen, 1 the reference height; in between blends

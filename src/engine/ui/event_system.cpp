@@ -88,12 +88,15 @@ bool EventSystem::isPointerOverUi(Vec2 screenPoint, const Scene& scene, int scre
     return false;
 }
 
-void EventSystem::process(const Input& input, Scene& scene, int screenW, int screenH) {
+void EventSystem::process(Input& input, Scene& scene, int screenW, int screenH) {
     Vec2 at = input.pointerPosition();
     if (input.pointerDown()) {
         Button* hit = raycast(at, scene, screenW, screenH);
         pressed_ = hit;
         selected_ = hit ? &hit->gameObject() : nullptr;
+        // A window drawn over the game keeps its presses to itself.
+        const Canvas* canvas = hit ? Canvas::of(hit->gameObject()) : nullptr;
+        if (canvas && canvas->capturesPointer) input.takePress();
     }
     if (input.pointerUp()) {
         Button* pressed = std::exchange(pressed_, nullptr).get();

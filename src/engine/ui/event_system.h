@@ -35,7 +35,7 @@ public:
     /// its object selected (pressing empty space selects nothing). Up: the pressed button is
     /// clicked if it is still the top-most button under the pointer. A down and an up in the
     /// same frame make a whole tap.
-    void process(const Input& input, Scene& scene, int screenW, int screenH);
+    void process(Input& input, Scene& scene, int screenW, int screenH);
 
 private:
     Ref<GameObject> selected_;

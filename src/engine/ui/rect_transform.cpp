@@ -85,6 +85,17 @@ Rect RectTransform::canvasRect(int screenW, int screenH) const {
     return {x0, y0, std::max(a.x, b.x) - x0, std::max(a.y, b.y) - y0};
 }
 
+Vec2 RectTransform::screenPosition() const {
+    return screenPosition(engine().screen().width(), engine().screen().height());
+}
+
+Vec2 RectTransform::screenPosition(int screenW, int screenH) const {
+    Vec2 canvasSize = canvasSizeFor(gameObject(), screenW, screenH);
+    Frame self = frameOf(gameObject(), canvasSize);
+    return mul(self.origin, {static_cast<float>(screenW) / canvasSize.x,
+                             static_cast<float>(screenH) / canvasSize.y});
+}
+
 void RectTransform::setScreenPosition(Vec2 screenPoint) {
     setScreenPosition(screenPoint, engine().screen().width(), engine().screen().height());
 }

@@ -49,6 +49,9 @@ public:
     /// The same, for a screen of the given size in pixels.
     Rect canvasRect(int screenW, int screenH) const;
 
+    /// Where the element's pivot is on the screen, in pixels from the bottom-left corner.
+    Vec2 screenPosition() const;
+    Vec2 screenPosition(int screenW, int screenH) const;
     /// Moves the element so that its pivot lands on a screen point (pixels from the
     /// bottom-left corner), as when an effect is shown over something in the 3D view.
     void setScreenPosition(Vec2 screenPoint);

@@ -252,3 +252,33 @@ TEST_F(UiEvents, HandlerMayDestroyItsOwnButton) {
 }
 
 }  // namespace
+
+// A window over the game keeps its presses; an ordinary canvas lets the game feel them too.
+TEST_F(UiEvents, ACanvasThatCapturesThePointerHidesItsPressesFromTheGame) {
+    struct Poller : Behaviour {
+        int presses = 0;
+        void update() override { presses += engine().input().pointerDown(); }
+    };
+    Poller& game = scene.createObject("poller").addComponent<Poller>();
+    GameObject& window = w.canvas("window");
+    window.getComponent<Canvas>()->capturesPointer = true;
+    int clicks = 0, own = 0;
+    counted("inGame", canvas, {100, 100, 200, 100}, own);
+    counted("close", window, {100, 400, 200, 100}, clicks);
+    struct Case {
+        Vec2 at;
+        int gamePresses, windowClicks;
+    } cases[] = {
+        {{150, 450}, 0, 1},  // on the window's button
+        {{150, 150}, 1, 1},  // on the game's own button: the game polls it as well
+        {{800, 800}, 2, 1},  // empty space
+    };
+    for (const Case& c : cases) {
+        press(c.at);
+        release(c.at);
+        frame();
+        EXPECT_EQ(game.presses, c.gamePresses) << c.at.x << "," << c.at.y;
+        EXPECT_EQ(clicks, c.windowClicks);
+    }
+    EXPECT_EQ(own, 1);
+}

@@ -1,0 +1,87 @@
+// The 2D bridge against raw Box2D: a frame with a burst of flung interface elements through
+// Engine::tick, and the same bodies stepped by a bare b2World. The counter ratio_vs_raw_box2d
+// is the engine's time per frame over Box2D's, both measured in the same loop.
+
+#include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
+
+#include <chrono>
+#include <vector>
+
+#include "engine/engine.h"
+#include "engine/physics/physics_world_2d.h"
+#include "engine/physics/rigidbody_2d.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+
+namespace {
+
+constexpr float kStep = 1.0f / 60.0f;
+constexpr int kBodies = 48;
+
+// A push that changes with the body and the frame, so nothing settles.
+b2Vec2 push(int body, long long frame) {
+    float s = static_cast<float>((body * 7 + frame) % 13) - 6.0f;
+    return {s * 1000.0f, (6.0f - s) * 500.0f};
+}
+
+void Physics2DFrameVsRawBox2D(benchmark::State& state) {
+    engine::Engine e;
+    engine::GameObject& canvas = e.scene().createObject("canvas");
+    canvas.addComponent<engine::Canvas>();
+    std::vector<engine::Rigidbody2D*> bodies;
+    for (int i = 0; i < kBodies; ++i) {
+        engine::GameObject& o = e.scene().createObject("dollar", &canvas.transform());
+        o.addComponent<engine::RectTransform>().setSizeDelta({90, 90});
+        auto& rb = o.addComponent<engine::Rigidbody2D>();
+        rb.gravityScale = 0;
+        bodies.push_back(&rb);
+    }
+    const float m = e.physics2D().unitsPerMeter;
+    b2World raw(b2Vec2(0, 0));
+    std::vector<b2Body*> rawBodies;
+    for (int i = 0; i < kBodies; ++i) {
+        b2BodyDef def;
+        def.type = b2_dynamicBody;
+        def.position.Set(5.4f, 9.6f);
+        rawBodies.push_back(raw.CreateBody(&def));
+        b2MassData mass{1, {0, 0}, (0.9f * 0.9f * 2) / 12};
+        rawBodies.back()->SetMassData(&mass);
+    }
+    e.tick(kStep);
+
+    using Clock = std::chrono::steady_clock;
+    Clock::duration engineTime{}, rawTime{};
+    long long frame = 0;
+    for (auto _ : state) {
+        ++frame;
+        auto t0 = Clock::now();
+        for (int i = 0; i < kBodies; ++i) {
+            b2Vec2 f = push(i, frame);
+            bodies[static_cast<size_t>(i)]->addForce({f.x, f.y});
+        }
+        e.tick(kStep);
+        auto t1 = Clock::now();
+        for (int i = 0; i < kBodies; ++i) {
+            b2Vec2 f = push(i, frame);
+            rawBodies[static_cast<size_t>(i)]->ApplyForceToCenter(b2Vec2(f.x / m, f.y / m), true);
+        }
+        raw.Step(kStep, 8, 3);
+        auto t2 = Clock::now();
+        engineTime += t1 - t0;
+        rawTime += t2 - t1;
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    }
+    auto perFrame = [&](Clock::duration d) {
+        return std::chrono::duration<double, std::micro>(d).count() /
+               static_cast<double>(state.iterations());
+    };
+    state.counters["engine_us"] = perFrame(engineTime);
+    state.counters["raw_box2d_us"] = perFrame(rawTime);
+    state.counters["ratio_vs_raw_box2d"] =
+        static_cast<double>(engineTime.count()) / static_cast<double>(rawTime.count());
+    state.counters["bodies"] = e.physics2D().bodyCount();
+}
+BENCHMARK(Physics2DFrameVsRawBox2D)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace

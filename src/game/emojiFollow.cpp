@@ -1,0 +1,20 @@
+#include "game/emojiFollow.h"
+
+#include "engine/scene/camera.h"
+#include "engine/scene/scene.h"
+#include "engine/ui/rect_transform.h"
+
+void emojiFollow::start() {
+    // Behind the rest of the level's interface.
+    transform().setAsFirstSibling();
+    scene().destroy(gameObject(), kLifetime);
+}
+
+void emojiFollow::update() {
+    engine::GameObject* car = targetCar.get();
+    engine::Camera* camera = engine::Camera::main(scene());
+    auto* rt = gameObject().getComponent<engine::RectTransform>();
+    if (!car || !camera || !rt) return;
+    engine::Vec3 p = camera->worldToScreenPoint(car->transform().position());
+    rt->setScreenPosition(engine::Vec2{p.x, p.y} + kOffset);
+}

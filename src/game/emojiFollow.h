@@ -1,0 +1,19 @@
+#pragma once
+// emojiFollow: keeps a reaction face over its car on the screen, for five seconds.
+
+#include "engine/scene/behaviour.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/ref.h"
+
+class emojiFollow : public engine::Behaviour {
+public:
+    /// The car the face follows; once it is gone the face stays put.
+    engine::Ref<engine::GameObject> targetCar;
+
+    void start() override;
+    void update() override;
+
+    /// Where the face sits from the car's screen point: left of it and above.
+    static constexpr engine::Vec2 kOffset{-75, 140};
+    static constexpr float kLifetime = 5.0f;
+};
