@@ -96,7 +96,7 @@ PopupRefs buildPopup(Scene& s, Transform& canvas, bool cleared) {
     r.x3 = &x3;
 
     GameObject& characters = makeNode(s, cleared ? "clearCharacter" : "failCharacter", p,
-                                      at({0.5f, 0.5f}, {0, 110}, {420, 420}));
+                                      at({0.5f, 0.5f}, {0, 135}, {380, 380}));
     const char* mood = cleared ? "happy" : "sad";
     for (int i = 1; i <= 3; ++i) {
         Image& figure = makeImage(s, "figure" + std::to_string(i), characters.transform(), fill(),
