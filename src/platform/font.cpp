@@ -13,8 +13,8 @@ namespace platform {
 namespace {
 constexpr int kFirst = 32;
 constexpr int kCount = 256 - kFirst;  // printable ASCII and Latin-1 (some gaps are controls)
-// Two fonts side by side fill one shelf of the atlas.
-constexpr int kPageW = 1000, kPageH = 512;
+// Two fonts side by side fill one shelf of the atlas, leaving half of it for the sprites.
+constexpr int kPageW = 1024, kPageH = 640;
 }  // namespace
 
 std::unique_ptr<Font> Font::load(const std::filesystem::path& file, UiAtlas& atlas,

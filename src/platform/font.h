@@ -24,7 +24,7 @@ struct Glyph {
 class Font {
 public:
     /// Pixel height the glyphs are baked at.
-    static constexpr float kBakeSize = 48;
+    static constexpr float kBakeSize = 96;
 
     /// Loads and bakes the font, or nullptr (logged) when the file is missing or unreadable.
     [[nodiscard]] static std::unique_ptr<Font> load(const std::filesystem::path& file,
