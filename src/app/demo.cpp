@@ -13,8 +13,9 @@ std::vector<std::string> DemoNarrator::afterFrame(engine::Engine& engine, int64_
         emptied_.clear();
         wasOver_ = false;
     }
+    // Child 0 of a junction is its camera anchor; the queued cars follow it.
     for (const engine::GameObject* j : engine.scene().findGameObjectsWithTag("usedJunction"))
-        if (j->transform().childCount() == 0 && emptied_.insert(j).second)
+        if (j->transform().childCount() <= 1 && emptied_.insert(j).second)
             lines.push_back(at + "emptied a junction");
     auto* gm = engine.scene().findObjectOfType<GameManager>(true);
     bool over = gm && gm->isGameOver;

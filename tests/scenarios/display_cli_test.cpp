@@ -102,6 +102,7 @@ TEST(Display, WithNoDisplayItSaysSoAndPlaysADemo) {
     EXPECT_EQ(r.out.rfind("crossway: no display", 0), 0u) << r.out;
     EXPECT_NE(r.out.find("pressed the home screen"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("released a car"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("emptied a junction"), std::string::npos) << r.out;
     const std::string wrote = "wrote a screenshot to ";
     size_t at = r.out.find(wrote);
     ASSERT_NE(at, std::string::npos) << r.out;
