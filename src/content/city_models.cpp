@@ -103,9 +103,14 @@ std::shared_ptr<Mesh> buildGround(const std::vector<SideRoad>& roads) {
     flat(b, -W, W, 0, L, 0.0f, kGrass);
     flat(b, -kRoadHalfWidth, kRoadHalfWidth, 0, L, 0.02f, kAsphalt);
 
-    // Markings: a dashed centre line, solid edge lines broken at the side roads.
-    for (float z = 1.0f; z < L; z += 6.0f)
-        b.box({0, 0.035f, z + 1.5f}, {0.18f, 0.02f, 3.0f}, kLine);
+    // Markings: a dashed centre line, solid edge lines broken at the side roads. The dash
+    // period divides the tile's length, so the rhythm runs on unbroken from tile to tile.
+    constexpr int kDashes = 16;
+    constexpr float kDashPeriod = kCityTileLength / kDashes, kDash = 3.0f;
+    for (int i = 0; i < kDashes; ++i) {
+        float z = (static_cast<float>(i) + 0.5f) * kDashPeriod;
+        b.box({0, 0.035f, z}, {0.18f, 0.02f, kDash}, kLine);
+    }
     for (int side : {-1, 1}) {
         float x = static_cast<float>(side) * (kRoadHalfWidth - 0.3f);
         for (auto [z0, z1] : freeSpans(roads, side, kSideRoadHalfWidth + 0.4f))
@@ -121,8 +126,9 @@ std::shared_ptr<Mesh> buildGround(const std::vector<SideRoad>& roads) {
             b.box({s * (inner + 0.15f), 0.1f, mid}, {0.3f, 0.2f, len}, kCurb);
             b.box({s * (inner + 0.3f + (outer - inner - 0.3f) * 0.5f), 0.09f, mid},
                   {outer - inner - 0.3f, 0.18f, len}, kSidewalk);
-            // Paving joints.
-            for (float z = z0 + 2.0f; z < z1 - 0.5f; z += 2.0f)
+            // Paving joints, one on the tile's first edge too so the slabs keep their size
+            // across the seam.
+            for (float z = z0 > 0.0f ? z0 + 2.0f : z0; z < z1 - 0.5f; z += 2.0f)
                 b.box({s * (inner + 0.3f + (outer - inner - 0.3f) * 0.5f), 0.185f, z},
                       {outer - inner - 0.3f, 0.01f, 0.06f}, shade(kSidewalk, 0.9f));
         }

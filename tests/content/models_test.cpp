@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <string>
 #include <tuple>
@@ -152,6 +153,23 @@ TEST_F(Models, CityTilesShowScenerySparingTheirSideRoads) {
         engine::Bounds all = engine::boundsOf(buildings);
         EXPECT_GE(all.min.z, -1.0f) << path;
         EXPECT_LE(all.max.z, content::kCityTileLength + 1.0f) << path;
+
+        // The centre line's dashes keep one rhythm, across the seam to the next tile too.
+        const engine::Mesh& ground = *tile.transform()
+                                          .find("ground")
+                                          ->gameObject()
+                                          .getComponent<engine::MeshRenderer>()
+                                          ->mesh;
+        std::set<float> ends;
+        for (const auto& v : ground.vertices)
+            if (std::abs(v.position.x) < 0.5f) ends.insert(v.position.z);
+        ASSERT_GE(ends.size(), 4u) << path;
+        ASSERT_EQ(ends.size() % 2, 0u) << path;
+        std::vector<float> z(ends.begin(), ends.end());
+        const float gap = z[2] - z[1];
+        for (size_t k = 2; k + 1 < z.size(); k += 2)
+            EXPECT_NEAR(z[k] - z[k - 1], gap, 1e-3f) << path;
+        EXPECT_NEAR(z.front() + content::kCityTileLength - z.back(), gap, 1e-3f) << path << " seam";
     }
 }
 

@@ -79,6 +79,7 @@ TEST_F(CityTiles, AStandingCameraOrAHiddenCityReplacesNothing) {
     parent->setActive(false);
     cameraAt(150);
     frame(10);
+    EXPECT_EQ(tiles(), (std::vector<float>{0, 100})) << "hidden tiles do not check";
     parent->setActive(true);
     frame(2);
     EXPECT_EQ(tiles(), (std::vector<float>{100, 200})) << "checks again once shown";

@@ -44,17 +44,19 @@ TEST_F(LoadingBar, NeverSchedulesTheLoadBeforeTwoSecondsWhateverTheSteps) {
         engine::Random::initState(seed);
         gameLoads = 0;
         engine.sceneManager().loadSceneNow(0);
+        // Timed from the load: the clock runs on from the seeds before.
+        const double start = engine.time().time();
         frame();  // start
         loader()->incrFloat = 10;
         double scheduledAt = -1;
         float last = 0;
-        while (engine.sceneManager().activeBuildIndex() == 0 && engine.time().time() < 20) {
+        while (engine.sceneManager().activeBuildIndex() == 0 && engine.time().time() - start < 20) {
             frame();
             if (engine.sceneManager().activeBuildIndex() != 0) break;
             float fill = bar()->fillAmount();
             EXPECT_LE(fill - last, 0.5f / 60.0f + 1e-6f) << "seed " << seed;
             last = fill;
-            if (scheduledAt < 0 && loader()->loopOnce) scheduledAt = engine.time().time();
+            if (scheduledAt < 0 && loader()->loopOnce) scheduledAt = engine.time().time() - start;
         }
         EXPECT_GE(scheduledAt, 2.0 - 1e-6) << "seed " << seed;
         EXPECT_EQ(gameLoads, 1) << "seed " << seed;
