@@ -80,6 +80,19 @@ GameObject& buildTile(Scene& s, int n) {
 
 }  // namespace
 
+void buildApproach(Scene& s) {
+    GameObject& root = s.createObject("approachRoad");
+    root.transform().setPosition({0, 0, -kCityTileLength});
+    auto& ground = root.addComponent<BoxCollider>();
+    ground.size = {shapes::kGroundWidth, 1, kCityTileLength};
+    ground.center = {0, -0.5f, kCityTileLength * 0.5f};
+    const char* layerNames[kCityLayerCount] = {"ground", "buildings", "props"};
+    for (int k = 0; k < kCityLayerCount; ++k) {
+        GameObject& layer = s.createObject(layerNames[k], &root.transform());
+        layer.addComponent<MeshRenderer>().mesh = approachMesh(static_cast<CityLayer>(k));
+    }
+}
+
 int junctionCountOf(int tile) { return static_cast<int>(junctionsOf(tile).size()); }
 
 void registerCityTiles(Engine& engine) {

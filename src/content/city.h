@@ -2,6 +2,7 @@
 
 namespace engine {
 class Engine;
+class Scene;
 }
 
 namespace content {
@@ -14,6 +15,9 @@ constexpr float kCameraHeight = 18.0f;
 constexpr float kCameraStandOff = 12.0f;
 
 void registerCityTiles(engine::Engine& engine);
+/// The stretch of road behind the first tile, so the camera's first frames show a street and
+/// not the sky; scenery only, never replaced.
+void buildApproach(engine::Scene& scene);
 /// How many side roads tile `n` (1..10) has.
 int junctionCountOf(int tile);
 

@@ -329,4 +329,23 @@ MeshPtr cityMesh(int tile, CityLayer layer, const std::vector<SideRoad>& sideRoa
     return slot;
 }
 
+MeshPtr approachMesh(CityLayer layer) {
+    static std::array<MeshPtr, kCityLayerCount> cache;
+    MeshPtr& slot = cache[static_cast<size_t>(layer)];
+    if (!slot) {
+        switch (layer) {
+            case CityLayer::Ground:
+                slot = buildGround({});
+                break;
+            case CityLayer::Buildings:
+                slot = buildBuildings(1, {});
+                break;
+            case CityLayer::Props:
+                slot = buildProps(1, {});
+                break;
+        }
+    }
+    return slot;
+}
+
 }  // namespace content

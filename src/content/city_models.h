@@ -20,6 +20,10 @@ constexpr int kCityLayerCount = 3;
 /// One layer of tile `tile`'s scenery; the tile's side roads shape all of them.
 engine::MeshPtr cityMesh(int tile, CityLayer layer, const std::vector<SideRoad>& sideRoads);
 
+/// One layer of the plain stretch of city the camera sees behind the first tile at a
+/// level's start: tile 1's look without side roads, built once.
+engine::MeshPtr approachMesh(CityLayer layer);
+
 /// Half the main road's width, and where the sidewalks end and the buildings may start.
 constexpr float kRoadHalfWidth = 3.6f;
 constexpr float kSidewalkOuter = 7.2f;

@@ -139,6 +139,7 @@ void buildGameScene(Scene& s) {
     s.createObject("infoGetter").addComponent<infoGetter>();
     buildAds(s);
     s.createObject("cityParent");
+    buildApproach(s);
     s.createObject("vehicleParent");
     buildFirstVehicles(s);
     buildSound(s);

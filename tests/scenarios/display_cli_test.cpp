@@ -2,6 +2,7 @@
 // window, and the demo it plays when there is no display at all.
 
 #include <gtest/gtest.h>
+#include <stb_image.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -109,6 +110,28 @@ TEST(Display, WithNoDisplayItSaysSoAndPlaysADemo) {
     std::string file = r.out.substr(at + wrote.size());
     file = file.substr(0, file.find('\n'));
     EXPECT_TRUE(readPngHeader(file).valid) << file;
+}
+
+TEST(Display, ALevelOpensOnAStreetNotOnTheSky) {
+    // The camera starts behind the first tile; the street must already be under it.
+    fs::path dir = freshDir("street");
+    fs::path shot = dir / "s.png";
+    ProgramRun r = crossway("SDL_VIDEODRIVER=offscreen", "--headless --start-scene 1 --frames 2 --data-dir " +
+                                                         dir.string() + " --screenshot " + shot.string());
+    ASSERT_EQ(r.exitCode, 0);
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load(shot.c_str(), &w, &h, &n, 3);
+    ASSERT_NE(px, nullptr);
+    const int sky[3] = {189, 217, 237};
+    int skyLike = 0, total = 0;
+    for (int y = h / 2; y < h * 85 / 100; ++y)
+        for (int x = 0; x < w; ++x, ++total) {
+            const unsigned char* p = px + (static_cast<size_t>(y) * w + x) * 3;
+            if (std::abs(p[0] - sky[0]) + std::abs(p[1] - sky[1]) + std::abs(p[2] - sky[2]) < 30)
+                ++skyLike;
+        }
+    stbi_image_free(px);
+    EXPECT_LT(skyLike, total / 50) << skyLike << " of " << total << " pixels are sky";
 }
 
 }  // namespace
