@@ -65,7 +65,7 @@ void Engine::tick(float seconds) {
         routines_.runFixedStep();
     });
     scene_->runUpdates();
-    scheduler_.run(time_.time());
+    scheduler_.run(time_.time(), time_.frameCount());
     routines_.run();
     scene_->runLateUpdates();
     // Real time: music and cues play on while the game's time scale is 0.

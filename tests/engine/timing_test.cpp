@@ -59,8 +59,9 @@ long long runUntil(Engine& e, const std::function<bool()>& done, int limit = 100
 TEST(Invoke, RunsOnTheFrameItsDelayEnds) {
     struct Case {
         float delay, timeScale;
-        long long frame;  // asked for in start(), frame 1; due calls run after updates
-    } cases[] = {{2.0f, 1, 121}, {0.001f, 1, 2}, {0.0f, 1, 1}, {3.0f, 1, 181}, {1.0f, 0.5f, 121}};
+        long long frame;  // asked for in start(), frame 1; due calls run after updates, and
+                          // never in the frame that asked
+    } cases[] = {{2.0f, 1, 121}, {0.001f, 1, 2}, {0.0f, 1, 2}, {3.0f, 1, 181}, {1.0f, 0.5f, 121}};
     for (auto c : cases) {
         Engine e;
         e.time().setTimeScale(c.timeScale);

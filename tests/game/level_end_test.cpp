@@ -103,6 +103,7 @@ TEST_F(LevelEnd, FailPercentageStaysInItsBounds) {
     } cases[] = {
         {0.0f, 0, 0},     // nothing released
         {0.25f, 15, 20},  // 5 of 20
+        {0.125f, 2, 8},   // 2.5 to 7.5: halves go to the even neighbour
         {1.0f, 80, 85},   // all released: the bar is taken back to 0.9
     };
     GameManager& g = play(4);
@@ -244,7 +245,7 @@ TEST_F(LevelEnd, PayoutCountsInStepsOfTheLevelThenReloads) {
         engine::Text& left = c.cleared ? *g.CGotReward : *g.LGotReward;
         engine::Text& mirror = c.cleared ? *g.LGotReward : *g.CGotReward;
         GameObject& claim = button("claimButton");
-        // Pointer down, then up: the claim runs on the up frame and counts its first step there.
+        // Pointer down, then up: the claim runs on the up frame, its first step on the next.
         std::vector<std::string> labels;
         int money = prefs.getInt("money", 0), steps = 0, quiet = 0;
         auto* rt = claim.getComponent<engine::RectTransform>();
@@ -254,6 +255,9 @@ TEST_F(LevelEnd, PayoutCountsInStepsOfTheLevelThenReloads) {
         frame();
         engine.input().releaseAt(px);
         const int interstitials = shownAds(adnet::Format::Interstitial);
+        frame();
+        EXPECT_FLOAT_EQ(alpha(claim), 0.5f) << "claimed";
+        EXPECT_EQ(prefs.getInt("money", 0), money) << "nothing counted in the frame of the claim";
         int advertAt = -1;  // quiet frames when the interstitial came up
         for (int f = 0; f < 900 && engine.sceneManager().loadCount(content::kGameScene) == loads;
              ++f) {

@@ -40,7 +40,8 @@ int lookUp(const Behaviour& b, std::string_view method) {
 void Behaviour::invoke(std::string_view method, float delay) {
     int index = lookUp(*this, method);
     if (index < 0) return;
-    engine().scheduler().add(*this, index, engine().time().time() + delay);
+    engine().scheduler().add(*this, index, engine().time().time() + delay,
+                            engine().time().frameCount());
 }
 
 void Behaviour::cancelInvoke() { engine().scheduler().cancel(*this); }

@@ -41,7 +41,8 @@ public:
     /// Enabled, and its object active in the hierarchy.
     bool isActiveAndEnabled() const;
 
-    /// Runs the named operation after `delay` seconds of game time.
+    /// Runs the named operation after `delay` seconds of game time, and never in the frame
+    /// that asks for it: a delay of 0 means the next frame.
     void invoke(std::string_view method, float delay);
     void cancelInvoke();
     void cancelInvoke(std::string_view method);

@@ -7,8 +7,8 @@
 
 namespace engine {
 
-void Scheduler::add(Behaviour& owner, int index, double due) {
-    calls_.push_back({Ref<Behaviour>(owner), &owner, index, due, nextSeq_++});
+void Scheduler::add(Behaviour& owner, int index, double due, long long frame) {
+    calls_.push_back({Ref<Behaviour>(owner), &owner, index, due, frame, nextSeq_++});
 }
 
 void Scheduler::cancel(const Behaviour& owner, int index) {
@@ -27,11 +27,11 @@ bool Scheduler::has(const Behaviour& owner, int index) const {
     });
 }
 
-void Scheduler::run(double now) {
+void Scheduler::run(double now, long long frame) {
     running_.clear();
     std::erase_if(calls_, [&](Call& c) {
         if (!c.owner) return true;  // owner gone: the call dies with it
-        if (c.due > now + Time::kEpsilon) return false;
+        if (c.due > now + Time::kEpsilon || c.frame == frame) return false;
         running_.push_back(c);
         return true;
     });
