@@ -95,4 +95,8 @@ std::string GlWindow::driver() const {
 
 void GlWindow::present() { SDL_GL_SwapWindow(window_); }
 
+void GlWindow::makeCurrent() {
+    SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+}
+
 }  // namespace platform

@@ -35,6 +35,8 @@ public:
     std::string driver() const;
     /// Shows the frame drawn into the window's framebuffer.
     void present();
+    /// Makes this window's context the one GL calls go to (another window may have taken it).
+    void makeCurrent();
 
 private:
     GlWindow() = default;

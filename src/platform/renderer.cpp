@@ -46,7 +46,11 @@ out vec4 vColor;
 out float vDist;
 void main() {
     mat4 model = mat4(iM0, iM1, iM2, iM3);
-    vec3 n = normalize(mat3(model) * aNormal);
+    // Normals take the inverse of the scale (rotation times scale is the model's 3×3), so a
+    // slope squashed or stretched still faces the light the way its surface does.
+    mat3 m = mat3(model);
+    vec3 scale2 = max(vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2])), vec3(1e-12));
+    vec3 n = normalize(m * (aNormal / scale2));
     float light = uAmbient + (1.0 - uAmbient) * max(dot(n, -uLightDir), 0.0);
     vColor = vec4(aColor.rgb * iTint.rgb * light, aColor.a * iTint.a);
     vec4 view = uView * model * vec4(aPos, 1.0);

@@ -1,6 +1,7 @@
 #include "platform/sdl_audio.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <cmath>
 #include <string>
@@ -13,11 +14,33 @@ namespace platform {
 namespace {
 constexpr double kLeadSeconds = 0.05;  // kept queued ahead of the device
 constexpr double kMaxSeconds = 0.25;   // more than this queued is stale: drop it
+
+// ALSA's library writes its own complaints to stderr, a page of them when a machine has no
+// sound card at all. SDL hands us the failure anyway, and we log it in one line, so while
+// the device is ours its library keeps quiet. Looked up at run time: no link to ALSA of ours.
+extern "C" void quietAlsaError(const char*, int, const char*, int, const char*, ...) {}
+using AlsaErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+using SetAlsaErrorHandler = int (*)(AlsaErrorHandler);
+
+SetAlsaErrorHandler alsaErrorSetter() {
+    static SetAlsaErrorHandler setter = [] {
+        void* lib = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);  // kept for the run
+        return lib ? reinterpret_cast<SetAlsaErrorHandler>(dlsym(lib, "snd_lib_error_set_handler"))
+                   : nullptr;
+    }();
+    return setter;
+}
+
+void quietAlsa(bool quiet) {
+    if (SetAlsaErrorHandler set = alsaErrorSetter()) set(quiet ? quietAlsaError : nullptr);
+}
 }  // namespace
 
 SdlAudio::SdlAudio(engine::Log& log) {
+    quietAlsa(true);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        log.info(std::string("no audio: ") + SDL_GetError());
+        log.info(std::string("no sound: ") + SDL_GetError());
+        quietAlsa(false);
         return;
     }
     SDL_AudioSpec want{}, have{};
@@ -27,8 +50,9 @@ SdlAudio::SdlAudio(engine::Log& log) {
     want.samples = 1024;
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device_ == 0) {
-        log.info(std::string("no audio device: ") + SDL_GetError());
+        log.info(std::string("no sound device, playing silently: ") + SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        quietAlsa(false);
         return;
     }
     rate_ = have.freq;
@@ -39,7 +63,8 @@ SdlAudio::SdlAudio(engine::Log& log) {
 SdlAudio::~SdlAudio() {
     if (!device_) return;
     SDL_CloseAudioDevice(device_);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);  // its threads are gone: the handler can change
+    quietAlsa(false);
 }
 
 void SdlAudio::queueFrame(const engine::Mixer& mixer, float seconds) {

@@ -2,7 +2,8 @@
 // SdlAudio: the sound card, fed from the engine's mixer on the main thread. After each frame
 // it queues exactly that frame's worth of the mix (the mixer moves on by the frame's time),
 // keeping a small lead of silence so a late frame does not click; no callback thread ever
-// touches the mixer. With no audio device it stays silent, which is not an error.
+// touches the mixer. With no audio device it stays silent, which is not an error: one line
+// in the log says so.
 
 #include <cstdint>
 #include <vector>

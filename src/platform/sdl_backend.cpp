@@ -95,6 +95,8 @@ void SdlBackend::setBackground(engine::Engine& engine, bool background) {
 
 bool SdlBackend::pollEvents(engine::Engine& engine) {
     SDL_Event e;
+    // The drawable can change size with no resize event (a move to a screen of other density).
+    screen_->refresh();
     const int w = screen_->width(), h = screen_->height();
     int winW = 1, winH = 1;
     SDL_GetWindowSize(window_->sdl(), &winW, &winH);
@@ -139,6 +141,8 @@ bool SdlBackend::pollEvents(engine::Engine& engine) {
                      e.tfinger.touchId == SDL_MOUSE_TOUCHID);
                 break;
             case SDL_WINDOWEVENT:
+                // A window gone before this one opened may still have its last word queued.
+                if (e.window.windowID != SDL_GetWindowID(window_->sdl())) break;
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_SIZE_CHANGED: screen_->refresh(); break;
                     case SDL_WINDOWEVENT_MINIMIZED:

@@ -28,6 +28,8 @@ void RumbleHaptics::controllerRemoved(int instanceId) {
     if (j && SDL_JoystickInstanceID(j) != instanceId) return;
     SDL_GameControllerClose(controller_);
     controller_ = nullptr;
+    // Another controller still plugged in takes over.
+    for (int i = 0; i < SDL_NumJoysticks() && !controller_; ++i) controllerAdded(i);
 }
 
 void RumbleHaptics::impact(engine::Impact strength) {

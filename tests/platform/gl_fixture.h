@@ -30,6 +30,8 @@ inline GlWindow* sharedWindow(std::string& why) {
         return GlWindow::open(o, error);
     }();
     why = error;
+    // A window test may have made (and dropped) a context of its own since.
+    if (window) window->makeCurrent();
     return window.get();
 }
 

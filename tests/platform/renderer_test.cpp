@@ -118,6 +118,35 @@ TEST_F(Drawing, AMeshShowsWhereTheCameraMapsItsWorldPoint) {
     }
 }
 
+// A slope 6 wide rising `rise` over `run` toward +z, one normal for its one face.
+engine::MeshPtr slope(float run, float rise) {
+    auto mesh = std::make_shared<engine::Mesh>();
+    const float len = std::sqrt(run * run + rise * rise);
+    const Vec3 n{0, run / len, -rise / len};
+    for (Vec3 p : {Vec3{-3, 0, 0}, Vec3{3, 0, 0}, Vec3{3, rise, run}, Vec3{-3, rise, run}})
+        mesh->vertices.push_back({p, n, Color::white()});
+    for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) mesh->indices.push_back(i);
+    return mesh;
+}
+
+TEST_F(Drawing, AScaledMeshIsLitAsItsScaledSurfaceFaces) {
+    camera({0, 8, 2}, {90, 0, 0});  // straight down on the slope's middle
+    engine::MeshRenderer& ramp = thing({0, 0, 0}, slope(4, 1));
+    const Color built = draw().mean(0.45f, 0.45f, 0.55f, 0.55f);
+    struct Case {
+        Vec3 scale;
+        engine::MeshPtr mesh;
+    };
+    // The same surface each time: stretched along z, or squashed in height.
+    for (const Case& c : {Case{{1, 1, 4}, slope(1, 1)}, Case{{1, 0.25f, 1}, slope(4, 4)}}) {
+        ramp.mesh = c.mesh;
+        ramp.transform().setLocalScale(c.scale);
+        const Color scaled = draw().mean(0.45f, 0.45f, 0.55f, 0.55f);
+        EXPECT_NEAR(scaled.r, built.r, 0.04f)
+            << "scale " << c.scale.x << "," << c.scale.y << "," << c.scale.z;
+    }
+}
+
 TEST_F(Drawing, InterfaceDrawsOverTheWorld) {
     camera({0, 2, -10}, {0, 0, 0});
     thing({0, 2, 0}, box({30, 30, 1}, kRed));  // the whole view

@@ -21,9 +21,11 @@ struct ProgramRun {
     std::string out;
 };
 
-// Runs the program under `env` (a prefix such as "SDL_VIDEODRIVER=offscreen"); stderr is dropped.
-ProgramRun crossway(const std::string& env, const std::string& args) {
-    std::string cmd = "env " + env + " " + CROSSWAY_BINARY + " " + args + " 2>/dev/null";
+// Runs the program under `env` (a prefix such as "SDL_VIDEODRIVER=offscreen"); stderr goes
+// to `errFile`, by default nowhere.
+ProgramRun crossway(const std::string& env, const std::string& args,
+                    const std::string& errFile = "/dev/null") {
+    std::string cmd = "env " + env + " " + CROSSWAY_BINARY + " " + args + " 2>" + errFile;
     ProgramRun r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -82,6 +84,20 @@ TEST(Display, ScreenshotsAreWrittenHeadlessAndInAWindow) {
         EXPECT_EQ(png.width, c.width) << c.what;
         EXPECT_EQ(png.height, c.height) << c.what;
     }
+}
+
+TEST(Display, AWindowWithNoSoundDeviceSaysSoInOneLine) {
+    fs::path dir = freshDir("sound");
+    ProgramRun r = crossway("SDL_VIDEODRIVER=offscreen", "--frames 5 --data-dir " + dir.string(),
+                            (dir / "err.txt").string());
+    EXPECT_EQ(r.exitCode, 0);
+    std::ifstream err(dir / "err.txt");
+    int soundLines = 0;
+    for (std::string line; std::getline(err, line);) {
+        EXPECT_NE(line.rfind("ALSA lib", 0), 0u) << "the sound library's own noise: " << line;
+        soundLines += line.find("sound") != std::string::npos;
+    }
+    EXPECT_LE(soundLines, 1);
 }
 
 TEST(Display, BadScreenshotPathIsAnErrorNotACrash) {
