@@ -5,4 +5,4 @@ cd "$(dirname "$0")/.."
 ./scripts/deps.sh
 cmake --preset release >/dev/null
 cmake --build --preset release --target crossway
-exec ./build/release/crossway "$@"
+exec ./build/release/src/crossway "$@"
