@@ -9,6 +9,7 @@
 #include "adnet/ad_network.h"
 #include "content/content.h"
 #include "engine/engine.h"
+#include "against_floor.h"
 
 namespace {
 
@@ -26,26 +27,9 @@ void GameFrameWithAdNetwork(benchmark::State& state) {
         plain.tick(kFrame);
         withAds.tick(kFrame);
     }
-    using Clock = std::chrono::steady_clock;
-    Clock::duration adsTime{}, plainTime{};
-    for (auto _ : state) {
-        auto t0 = Clock::now();
-        withAds.tick(kFrame);
-        auto t1 = Clock::now();
-        plain.tick(kFrame);
-        auto t2 = Clock::now();
-        adsTime += t1 - t0;
-        plainTime += t2 - t1;
-        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
-    }
-    auto perFrame = [&](Clock::duration d) {
-        return std::chrono::duration<double, std::micro>(d).count() /
-               static_cast<double>(state.iterations());
-    };
-    state.counters["with_network_us"] = perFrame(adsTime);
-    state.counters["no_network_us"] = perFrame(plainTime);
-    state.counters["ratio_vs_no_network"] =
-        static_cast<double>(adsTime.count()) / static_cast<double>(plainTime.count());
+    timeAgainstFloor(
+        state, [&] { withAds.tick(kFrame); }, [&] { plain.tick(kFrame); },
+        {"with_network_us", "no_network_us", "ratio_vs_no_network"});
 }
 BENCHMARK(GameFrameWithAdNetwork)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
@@ -56,21 +40,11 @@ void AdvanceHandOverVsEmptyFrame(benchmark::State& state) {
     engine::Engine empty;
     engine::Engine withAds;
     adnet::AdNetwork& net = adnet::AdNetwork::install(withAds);
-    using Clock = std::chrono::steady_clock;
-    Clock::duration handOver{}, frame{};
-    for (auto _ : state) {
-        if (workDue) net.post(0, [] {});
-        auto t0 = Clock::now();
-        net.advance(kFrame);
-        auto t1 = Clock::now();
-        empty.tick(kFrame);
-        auto t2 = Clock::now();
-        handOver += t1 - t0;
-        frame += t2 - t1;
-        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
-    }
-    state.counters["ratio_vs_empty_frame"] =
-        static_cast<double>(handOver.count()) / static_cast<double>(frame.count());
+    timeAgainstFloor(
+        state, [&] { net.advance(kFrame); }, [&] { empty.tick(kFrame); },
+        {"", "", "ratio_vs_empty_frame"}, [&] {
+            if (workDue) net.post(0, [] {});
+        });
 }
 BENCHMARK(AdvanceHandOverVsEmptyFrame)
     ->Arg(0)

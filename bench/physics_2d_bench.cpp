@@ -13,6 +13,7 @@
 #include "engine/physics/rigidbody_2d.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
+#include "against_floor.h"
 
 namespace {
 
@@ -50,36 +51,26 @@ void Physics2DFrameVsRawBox2D(benchmark::State& state) {
     }
     e.tick(kStep);
 
-    using Clock = std::chrono::steady_clock;
-    Clock::duration engineTime{}, rawTime{};
     long long frame = 0;
-    for (auto _ : state) {
-        ++frame;
-        auto t0 = Clock::now();
-        for (int i = 0; i < kBodies; ++i) {
-            b2Vec2 f = push(i, frame);
-            bodies[static_cast<size_t>(i)]->addForce({f.x, f.y});
-        }
-        e.tick(kStep);
-        auto t1 = Clock::now();
-        for (int i = 0; i < kBodies; ++i) {
-            b2Vec2 f = push(i, frame);
-            rawBodies[static_cast<size_t>(i)]->ApplyForceToCenter(b2Vec2(f.x / m, f.y / m), true);
-        }
-        raw.Step(kStep, 8, 3);
-        auto t2 = Clock::now();
-        engineTime += t1 - t0;
-        rawTime += t2 - t1;
-        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
-    }
-    auto perFrame = [&](Clock::duration d) {
-        return std::chrono::duration<double, std::micro>(d).count() /
-               static_cast<double>(state.iterations());
-    };
-    state.counters["engine_us"] = perFrame(engineTime);
-    state.counters["raw_box2d_us"] = perFrame(rawTime);
-    state.counters["ratio_vs_raw_box2d"] =
-        static_cast<double>(engineTime.count()) / static_cast<double>(rawTime.count());
+    timeAgainstFloor(
+        state,
+        [&] {
+            ++frame;
+            for (int i = 0; i < kBodies; ++i) {
+                b2Vec2 f = push(i, frame);
+                bodies[static_cast<size_t>(i)]->addForce({f.x, f.y});
+            }
+            e.tick(kStep);
+        },
+        [&] {
+            for (int i = 0; i < kBodies; ++i) {
+                b2Vec2 f = push(i, frame);
+                rawBodies[static_cast<size_t>(i)]->ApplyForceToCenter(b2Vec2(f.x / m, f.y / m),
+                                                                      true);
+            }
+            raw.Step(kStep, 8, 3);
+        },
+        {"engine_us", "raw_box2d_us", "ratio_vs_raw_box2d"});
     state.counters["bodies"] = e.physics2D().bodyCount();
 }
 BENCHMARK(Physics2DFrameVsRawBox2D)->UseManualTime()->Unit(benchmark::kMicrosecond);

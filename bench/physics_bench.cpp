@@ -15,6 +15,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/behaviour.h"
+#include "against_floor.h"
 
 namespace {
 
@@ -141,26 +142,9 @@ void PhysicsFrameVsRawBullet(benchmark::State& state) {
         e.tick(kStep);
         raw.frame();
     }
-    using Clock = std::chrono::steady_clock;
-    Clock::duration engineTime{}, rawTime{};
-    for (auto _ : state) {
-        auto t0 = Clock::now();
-        e.tick(kStep);
-        auto t1 = Clock::now();
-        raw.frame();
-        auto t2 = Clock::now();
-        engineTime += t1 - t0;
-        rawTime += t2 - t1;
-        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
-    }
-    auto perFrame = [&](Clock::duration d) {
-        return std::chrono::duration<double, std::micro>(d).count() /
-               static_cast<double>(state.iterations());
-    };
-    state.counters["engine_us"] = perFrame(engineTime);
-    state.counters["raw_bullet_us"] = perFrame(rawTime);
-    state.counters["ratio_vs_raw_bullet"] =
-        static_cast<double>(engineTime.count()) / static_cast<double>(rawTime.count());
+    timeAgainstFloor(
+        state, [&] { e.tick(kStep); }, [&] { raw.frame(); },
+        {"engine_us", "raw_bullet_us", "ratio_vs_raw_bullet"});
     state.counters["bodies"] = e.physics().bodyCount();
 }
 BENCHMARK(PhysicsFrameVsRawBullet)->UseManualTime()->Unit(benchmark::kMicrosecond);

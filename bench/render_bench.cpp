@@ -69,18 +69,29 @@ std::vector<std::string> gameToFirstFrame() {
     return {CROSSWAY_BINARY, "--frames", "1", "--data-dir", data.string()};
 }
 
-void ColdStartToFirstFrame(benchmark::State& state) {
-    double game = 0, floor = 0;
+// Runs the game to its first frame and the bare window, once each an iteration; false (the
+// benchmark skipped) when either could not run.
+template <class Take>
+bool runGameAndFloor(benchmark::State& state, Take take) {
     for (auto _ : state) {
         ChildRun g = runChild(gameToFirstFrame());
         ChildRun b = runChild({CROSSWAY_BARE_WINDOW});
         if (!g.ok || !b.ok) {
             state.SkipWithError("a program did not run (no GLES context here?)");
-            return;
+            return false;
         }
-        game += g.seconds;
-        floor += b.seconds;
+        take(g, b);
     }
+    return true;
+}
+
+void ColdStartToFirstFrame(benchmark::State& state) {
+    double game = 0, floor = 0;
+    if (!runGameAndFloor(state, [&](const ChildRun& g, const ChildRun& b) {
+            game += g.seconds;
+            floor += b.seconds;
+        }))
+        return;
     const double n = static_cast<double>(state.iterations());
     state.counters["game_ms"] = game / n * 1000;
     state.counters["bare_window_ms"] = floor / n * 1000;
@@ -90,16 +101,11 @@ BENCHMARK(ColdStartToFirstFrame)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void PeakMemory(benchmark::State& state) {
     double game = 0, floor = 0;
-    for (auto _ : state) {
-        ChildRun g = runChild(gameToFirstFrame());
-        ChildRun b = runChild({CROSSWAY_BARE_WINDOW});
-        if (!g.ok || !b.ok) {
-            state.SkipWithError("a program did not run (no GLES context here?)");
-            return;
-        }
-        game = std::max(game, g.peakMegabytes);
-        floor = std::max(floor, b.peakMegabytes);
-    }
+    if (!runGameAndFloor(state, [&](const ChildRun& g, const ChildRun& b) {
+            game = std::max(game, g.peakMegabytes);
+            floor = std::max(floor, b.peakMegabytes);
+        }))
+        return;
     state.counters["game_MB"] = game;
     state.counters["bare_window_MB"] = floor;
     state.counters["ratio"] = game / floor;

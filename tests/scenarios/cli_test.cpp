@@ -11,37 +11,14 @@
 #include <algorithm>
 #include <vector>
 
+#include "scenarios/program_run.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ProgramRun {
-    int exitCode;
-    std::string out;  // standard output
-    std::string err;  // standard error
-};
-
 ProgramRun crossway(const std::string& args) {
-    // ctest runs tests in parallel processes: each call gets its own file.
-    static int calls = 0;
-    fs::path errFile = fs::path(testing::TempDir()) /
-                       ("crossway-stderr-" + std::to_string(getpid()) + "-" +
-                        std::to_string(++calls) + ".txt");
-    std::string cmd = std::string(CROSSWAY_BINARY) + " " + args + " 2>" + errFile.string();
-    ProgramRun r{-1, {}, {}};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    int status = pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (FILE* e = fopen(errFile.c_str(), "r")) {
-        while ((n = fread(buf.data(), 1, buf.size(), e)) > 0) r.err.append(buf.data(), n);
-        fclose(e);
-    }
-    fs::remove(errFile);
-    return r;
+    return runCrossway(args);
 }
 
 std::string lastLine(const std::string& s) {

@@ -10,31 +10,18 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+
+#include "scenarios/program_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ProgramRun {
-    int exitCode = -1;
-    std::string out;
-};
-
-// Runs the program under `env` (a prefix such as "SDL_VIDEODRIVER=offscreen"); stderr goes
-// to `errFile`, by default nowhere.
-ProgramRun crossway(const std::string& env, const std::string& args,
-                    const std::string& errFile = "/dev/null") {
-    std::string cmd = "env " + env + " " + CROSSWAY_BINARY + " " + args + " 2>" + errFile;
-    ProgramRun r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
-    int status = pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+// Runs the program under `env` (a prefix such as "SDL_VIDEODRIVER=offscreen").
+ProgramRun crossway(const std::string& env, const std::string& args) {
+    return runCrossway(args, env);
 }
 
 fs::path freshDir(const std::string& name) {
@@ -88,10 +75,9 @@ TEST(Display, ScreenshotsAreWrittenHeadlessAndInAWindow) {
 
 TEST(Display, AWindowWithNoSoundDeviceSaysSoInOneLine) {
     fs::path dir = freshDir("sound");
-    ProgramRun r = crossway("SDL_VIDEODRIVER=offscreen", "--frames 5 --data-dir " + dir.string(),
-                            (dir / "err.txt").string());
+    ProgramRun r = crossway("SDL_VIDEODRIVER=offscreen", "--frames 5 --data-dir " + dir.string());
     EXPECT_EQ(r.exitCode, 0);
-    std::ifstream err(dir / "err.txt");
+    std::istringstream err(r.err);
     int soundLines = 0;
     for (std::string line; std::getline(err, line);) {
         EXPECT_NE(line.rfind("ALSA lib", 0), 0u) << "the sound library's own noise: " << line;
