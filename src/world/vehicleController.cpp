@@ -1,8 +1,11 @@
 #include "world/vehicleController.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/engine.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/camera.h"
@@ -10,6 +13,7 @@
 #include "engine/scene/transform.h"
 #include "engine/services/random.h"
 #include "game/GameManager.h"
+#include "game/cars.h"
 #include "game/cars.h"
 #include "ui/vibration_demo.h"
 
@@ -73,7 +77,43 @@ void vehicleController::spawnVehicle(float rot, float pos, float zPOs) {
     v->setName("vehicle");
     engine::Transform& t = v->transform();
     t.setRotation(t.rotation() * engine::Quat::euler(0, rot, 0));
-    t.setPosition({pos, 0, zPOs});
+    t.setPosition({pos, 0, keepClearOfCars(*v, rot, pos, zPOs)});
+}
+
+namespace {
+// Half the length and width a collider covers on the road, whatever way its object turns.
+float reach(const engine::GameObject& o) {
+    const auto* box = o.getComponent<engine::BoxCollider>();
+    if (!box) return 0;
+    return 0.5f * std::max(box->size.x, box->size.z) +
+           std::max(std::abs(box->center.x), std::abs(box->center.z));
+}
+}  // namespace
+
+float vehicleController::keepClearOfCars(const GameObject& fresh, float rot, float pos, float z) {
+    // Recycling places a vehicle out of sight just behind or ahead of the camera; if a player's
+    // car is driving there it would be hit before anyone could see it coming. The vehicle
+    // takes its place behind the car instead, in its own direction of travel.
+    const auto* box = fresh.getComponent<engine::BoxCollider>();
+    const float halfLength = box ? 0.5f * box->size.z + std::abs(box->center.z) : 0;
+    const float halfWidth = box ? 0.5f * box->size.x + std::abs(box->center.x) : 0;
+    const float back = rot == 180 ? 1.0f : -1.0f;  // behind, for its heading
+    constexpr float kGap = 1.0f;
+    std::vector<cars*> onRoad = scene().findObjectsOfType<cars>();
+    for (size_t pass = 0; pass <= onRoad.size(); ++pass) {
+        bool moved = false;
+        for (cars* car : onRoad) {
+            if (!car->isTap) continue;
+            engine::Vec3 c = car->transform().position();
+            float r = reach(car->gameObject());
+            if (std::abs(c.x - pos) >= r + halfWidth) continue;
+            if (std::abs(c.z - z) >= r + halfLength + kGap) continue;
+            z = c.z + back * (r + halfLength + kGap);
+            moved = true;
+        }
+        if (!moved) break;
+    }
+    return z;
 }
 
 void vehicleController::onCollisionEnter(const engine::Collision& other) {

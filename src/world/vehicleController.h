@@ -20,11 +20,15 @@ public:
     void update() override;
     void onCollisionEnter(const engine::Collision& other) override;
 
-    /// A fresh random vehicle turned by `rot` degrees, at (`pos`, 0, `zPOs`).
+    /// A fresh random vehicle turned by `rot` degrees, at (`pos`, 0, `zPOs`), moved back
+    /// along its lane if a player's car is driving there.
     void spawnVehicle(float rot, float pos, float zPOs);
 
     /// The window around the camera: vehicles further behind or (forward ones) ahead recycle.
     static constexpr float kBehind = 5.0f;
     static constexpr float kAhead = 70.0f;
     static constexpr float kLaneX = 1.5f;
+
+private:
+    float keepClearOfCars(const engine::GameObject& fresh, float rot, float pos, float z);
 };

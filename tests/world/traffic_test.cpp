@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "content/effects.h"
 #include "content/traffic.h"
 #include "engine/engine.h"
@@ -16,6 +18,7 @@
 #include "engine/services/haptics_driver.h"
 #include "engine/services/random.h"
 #include "game/GameManager.h"
+#include "game/cars.h"
 #include "ui/vibration_demo.h"
 #include "world/vehicleController.h"
 
@@ -96,6 +99,42 @@ TEST_F(Traffic, RecyclesAroundTheCameraIntoItsLane) {
         EXPECT_NEAR(p.z, c.expected.z, 1e-3f) << c.name;
         EXPECT_FLOAT_EQ(fresh->transform().yaw(), c.yaw) << c.name;
         scene.destroy(*fresh);
+        frame();
+    }
+}
+
+TEST_F(Traffic, ARecycledVehicleNeverAppearsInsideAPlayersCar) {
+    // Released cars drive in the lanes too; a vehicle brought back where one is driving waits
+    // behind it, in its own direction of travel.
+    struct Case {
+        const char* name;
+        float yaw;
+        Vec3 at;       // the vehicle about to recycle; camera at z 0
+        float landing;  // where it would come back
+    } cases[] = {
+        {"forward, from ahead to behind", 0, {1.5f, 0, 70.05f}, 70.15f - 70 - 9},
+        {"forward, from behind to ahead", 0, {1.5f, 0, -5.2f}, -5.1f + 70 + 9},
+        {"oncoming, from behind to ahead", 180, {-1.5f, 0, -5.05f}, -5.15f + 70 + 9},
+    };
+    for (const Case& c : cases) {
+        GameObject* car = scene.instantiate("cars/1");
+        car->transform().setRotation(engine::Quat::euler(0, c.yaw, 0));
+        car->transform().setPosition({c.at.x, 0, c.landing + 1});
+        car->getComponent<cars>()->isTap = true;
+        vehicle(c.yaw, c.at);
+        frame();
+        GameObject* fresh = scene.find("vehicle");
+        ASSERT_NE(fresh, nullptr) << c.name;
+        const auto* mine = fresh->getComponent<engine::BoxCollider>();
+        const auto* theirs = car->getComponent<engine::BoxCollider>();
+        float gap = std::abs(fresh->transform().position().z - car->transform().position().z) -
+                    0.5f * (mine->size.z + theirs->size.z);
+        EXPECT_GT(gap, 0.5f) << c.name;
+        bool behind = c.yaw == 0 ? fresh->transform().position().z < car->transform().position().z
+                                 : fresh->transform().position().z > car->transform().position().z;
+        EXPECT_TRUE(behind) << c.name;
+        scene.destroy(*fresh);
+        scene.destroy(*car);
         frame();
     }
 }
