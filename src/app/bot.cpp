@@ -45,12 +45,14 @@ void AutoPlayer::watchTraffic(engine::Engine& engine) {
     float dt = 1.0f / 60.0f;
     for (size_t i = 0; i < road->transform().childCount(); ++i) {
         GameObject& v = road->transform().child(i).gameObject();
-        if (!v.compareTag("vehicle") || !v.activeInHierarchy()) continue;
+        // Cars released earlier drive in the lanes too, and bump a car of another junction.
+        const bool ours = v.getComponent<cars>() != nullptr;
+        if ((!ours && !v.compareTag("vehicle")) || !v.activeInHierarchy()) continue;
         Vec3 p = v.transform().position();
         auto it = traffic_.find(&v);
         if (it != traffic_.end() && it->second.object.get() == &v)
             velocity_[&v] = (p - it->second.position) / dt;
-        now[&v] = {&v, p};
+        now[&v] = {&v, p, ours};
     }
     traffic_ = std::move(now);
 }
@@ -89,7 +91,9 @@ bool AutoPlayer::laneClear(const engine::Transform& car, Vec3 camera) const {
     // What a player learns by watching: released cars drive off at the traffic's speed and
     // swing into the near lane, turning quicker the faster the traffic runs.
     float speed = 0;
-    for (const auto& [key, v] : velocity_) speed = std::max(speed, std::abs(v.z));
+    for (const auto& [key, v] : velocity_)
+        if (auto seen = traffic_.find(key); seen != traffic_.end() && !seen->second.ours)
+            speed = std::max(speed, std::abs(v.z));
     if (speed < 0.5f) speed = 5.0f;
     float turnRate = speed * 13.0f * kPi / 180.0f;  // radians per second
 
@@ -101,7 +105,8 @@ bool AutoPlayer::laneClear(const engine::Transform& car, Vec3 camera) const {
 
     struct Other {
         Footprint box;
-        float vz;
+        Vec2 velocity;  // x, z
+        bool recycles;
     };
     std::vector<Other> others;
     for (const auto& [key, seen] : traffic_) {
@@ -114,18 +119,20 @@ bool AutoPlayer::laneClear(const engine::Transform& car, Vec3 camera) const {
         if (auto* box = v->getComponent<engine::BoxCollider>()) size = box->size;
         Vec3 p = t.position();
         others.push_back({{p.x, p.z, size.x * 0.5f, size.z * 0.5f, t.yaw() * kPi / 180.0f},
-                          vel->second.z});
+                          {vel->second.x, vel->second.z},
+                          !seen.ours});
     }
 
     const float dt = 1.0f / 30.0f;
     for (float time = 0; time < kLookAhead; time += dt) {
         for (const Other& o : others) {
             Footprint at = o.box;
-            at.z += o.vz * time;
+            at.x += o.velocity.x * time;
+            at.z += o.velocity.y * time;
             // Vehicles run out of sight and come back: forward ones behind the camera,
-            // oncoming ones far ahead.
-            if (o.vz > 0 && at.z - camera.z > 70) at.z -= 75;
-            if (o.vz < 0 && at.z < camera.z - 5) at.z += 75;
+            // oncoming ones far ahead. Released cars just leave.
+            if (o.recycles && o.velocity.y > 0 && at.z - camera.z > 70) at.z -= 75;
+            if (o.recycles && o.velocity.y < 0 && at.z < camera.z - 5) at.z += 75;
             if (overlap(me, at)) return false;
         }
         me.x += std::sin(me.yawRadians) * speed * dt;

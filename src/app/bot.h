@@ -45,8 +45,10 @@ private:
     struct Seen {
         engine::Ref<engine::GameObject> object;
         engine::Vec3 position;
+        bool ours = false;  // a released player car: it leaves the road instead of coming back
     };
-    // Whether the car, released now, would drive clear of every vehicle as they move on.
+    // Whether the car, released now, would drive clear of every vehicle, and of the cars
+    // already released, as they move on.
     bool laneClear(const engine::Transform& car, engine::Vec3 camera) const;
     void watchTraffic(engine::Engine& engine);
     std::optional<engine::Vec2> emptySpot(engine::Engine& engine) const;

@@ -212,6 +212,18 @@ TEST(Program, AutoplayStartsPlayAndReleasesCarsSafely) {
     }
 }
 
+TEST(Program, TheCarefulBotClearsLevelAfterLevel) {
+    // Later levels have two junctions a tile: a car released at one must also let the cars
+    // released earlier drive past, or it bumps them into the oncoming lane.
+    fs::path dir = freshDir("careful");
+    ProgramRun r = crossway("--headless --seed 14 --offline --autoplay --levels 5 --report --data-dir " +
+                            dir.string());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::string json = lastLine(r.out);
+    EXPECT_EQ(field(json, "crashes"), "0") << json;
+    for (const std::string& o : items(field(json, "outcomes"))) EXPECT_EQ(o, "cleared") << json;
+}
+
 // A fresh folder, three levels by the bot: the store ends with the level advanced by the
 // clears and the money grown by exactly what the payouts counted, with or without adverts.
 TEST(Program, AutoplayPlaysLevelAfterLevelAndTheStoreAddsUp) {
