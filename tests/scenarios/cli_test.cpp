@@ -60,7 +60,9 @@ int count(const std::string& text, const std::string& what) {
 }
 
 fs::path freshDir(const std::string& name) {
-    fs::path d = fs::path(testing::TempDir()) / ("crossway-cli-" + name);
+    // Per process, so runs from two checkouts at once never share a folder.
+    fs::path d = fs::path(testing::TempDir()) /
+                 ("crossway-cli-" + name + "-" + std::to_string(getpid()));
     fs::remove_all(d);
     return d;
 }
