@@ -307,4 +307,9 @@ MeshPtr carMesh(int number) {
     return slot;
 }
 
+Color carBodyColour(int number) {
+    if (number < 1 || number > kCarModelCount) return Color::white();
+    return colouringOf(static_cast<Type>((number - 1) % kTypeCount), (number - 1) / kTypeCount).body;
+}
+
 }  // namespace content

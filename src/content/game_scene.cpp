@@ -7,6 +7,7 @@
 
 #include "content/ads_content.h"
 #include "content/city.h"
+#include "content/daily_reward.h"
 #include "content/effects.h"
 #include "content/home_screen.h"
 #include "content/palette.h"
@@ -260,6 +261,7 @@ void buildGameScene(Scene& s) {
         });
     }
     buildHomeScreens(s);
+    buildDailyReward(s, rewardCanvas);
     for (int i = 1; i <= kFaceCount; ++i) {
         gm.happyFaces.push_back({"ui/faceHappy" + std::to_string(i)});
         gm.sadFaces.push_back({"ui/faceSad" + std::to_string(i)});

@@ -103,6 +103,23 @@ HomeRefs buildHome(Scene& s) {
     Button& gift = makeButton(s, "rewardBtn", c, at({1, 0}, {-230, 330}, {360, 240}), {"ui/button"},
                               palette::kButtonGreen, "Daily gift", 66);
     iconAbove(s, gift, {"ui/gift"});
+    // DailyReward finds its ready marker as the ready label's sibling at index 2, after the
+    // caption and the icon, and the count-down panel as the count-down text's parent.
+    Transform& g = gift.transform();
+    Image& marker = decor(s, "readyMarker", g, at({1, 1}, {-18, -18}, {76, 76}), {"ui/circle"},
+                          palette::kCoinGold);
+    Text& bang = makeText(s, "Text", marker.transform(), fill(), "!", 56, palette::kPanelDark);
+    bang.bold = true;
+    marker.gameObject().addComponent<Animator>().clip = AnimatorClip::Pulse;
+    Text& ready = makeText(s, "collectRewardText", g, at({0.5f, 1}, {0, 55}, {360, 80}), "READY!",
+                           60, palette::kCoinGold);
+    ready.bold = true;
+    Image& timerPanel = decor(s, "timerPanel", g, at({0.5f, 1}, {0, 55}, {330, 80}), {"ui/pill"},
+                              palette::kPanelDark);
+    makeText(s, "timeDisplayText", timerPanel.transform(), fill(4), "00 : 00 : 00", 44);
+    // The reward shows whichever its timer calls for from the first frame.
+    marker.gameObject().setActive(false);
+    ready.gameObject().setActive(false);
     for (Button* b : {r.garage, &gift})
         if (Transform* caption = b->transform().find("Text"))
             caption->gameObject().getComponent<Text>()->bold = true;

@@ -8,7 +8,9 @@ namespace content {
 
 /// The screens around play, built into the game scene after the level interface:
 /// - "homeCanvas": title, "Tap to play" hint and the garage, settings and daily gift buttons,
-///   over a full-screen invisible backdrop, so a press anywhere else is the start tap;
+///   over a full-screen invisible backdrop, so a press anywhere else is the start tap; the
+///   gift button "rewardBtn" also carries its ready marker, the ready label
+///   "collectRewardText" and the count-down "timerPanel/timeDisplayText";
 /// - "settingCanvas": the sound, music and vibration switches, the profile visit counter and
 ///   link, the privacy and rate links and the close button;
 /// - "storeCanvas": the garage screen's shell, a title and a back button to the home screen;

@@ -164,23 +164,28 @@ Picture::Paint vertical(Color topColour, Color bottomColour, float top, float bo
 // --- Tinted pictures: the screens give them their colours -------------------------------------
 
 // A rounded slab with a darker lip under it and a soft top light: reads as a pressable tile.
-SpritePixels slab(int size, float radiusUnits, float lipUnits, int border) {
+// `tint` paints the colour in, for controls whose image colour must stay white.
+SpritePixels slab(int size, float radiusUnits, float lipUnits, int border,
+                  Color tint = Color::white()) {
+    auto shade = [tint](float v, float a = 1) {
+        return Color{v * tint.r, v * tint.g, v * tint.b, a};
+    };
     Picture pic(size, size);
     float r = radiusUnits, lip = lipUnits;
     Vec2 h{1 - 0.02f, 1 - 0.02f};
-    pic.draw([=](Vec2 p) { return roundedBox(p, {0, 0}, h, r); }, grey(0.66f));
+    pic.draw([=](Vec2 p) { return roundedBox(p, {0, 0}, h, r); }, shade(0.66f));
     Vec2 top{h.x, h.y - lip * 0.5f};
     pic.draw(
         [=](Vec2 p) {
             return roundedBox(p, {0, lip * 0.5f}, top, r);
         },
-        vertical(grey(1.0f), grey(0.88f), 1, -1 + lip));
+        vertical(shade(1.0f), shade(0.88f), 1, -1 + lip));
     // A faint gloss along the top edge.
     pic.draw(
         [=](Vec2 p) {
             return roundedBox(p, {0, 1 - r * 0.55f}, {h.x - r * 0.6f, r * 0.22f}, r * 0.22f);
         },
-        grey(1.0f, 0.35f));
+        shade(1.0f, 0.35f));
     return pic.finish(border);
 }
 
@@ -634,6 +639,36 @@ SpritePixels carIcon() {
     return pic.finish();
 }
 
+// The car of the daily gift in two layers: the body, white so the image tints it in the
+// car's colour, and the glass and wheels drawn over it untinted, so a dark car stays legible.
+SpritePixels carBody() {
+    Picture pic(160, 128);
+    pic.draw(
+        [](Vec2 p) {
+            return std::min(roundedBox(p, {0, -0.12f}, {0.98f, 0.26f}, 0.16f),
+                            roundedBox(p, {-0.08f, 0.26f}, {0.52f, 0.26f}, 0.2f));
+        },
+        Color::white());
+    return pic.finish();
+}
+
+SpritePixels carTrim() {
+    Picture pic(160, 128);
+    pic.draw(
+        [](Vec2 p) {
+            return std::min(roundedBox(p, {-0.3f, 0.27f}, {0.2f, 0.15f}, 0.06f),
+                            roundedBox(p, {0.17f, 0.27f}, {0.2f, 0.15f}, 0.06f));
+        },
+        engine::Color::hex(0xBFD7EA));
+    for (float x : {-0.55f, 0.55f}) {
+        pic.draw([=](Vec2 p) { return circle(p, {x, -0.42f}, 0.26f); },
+                 engine::Color::hex(0x1C1C1F));
+        pic.draw([=](Vec2 p) { return circle(p, {x, -0.42f}, 0.13f); },
+                 engine::Color::hex(0xC9CED6));
+    }
+    return pic.finish();
+}
+
 // A wrapped present with a bow, for the daily gift.
 SpritePixels giftIcon() {
     Picture pic(128, 128);
@@ -711,12 +746,14 @@ SpritePixels vibrateIcon() {
 
 bool isNineSlice(std::string_view name) {
     return name == "ui/panel" || name == "ui/button" || name == "ui/pill" || name == "ui/bar" ||
-           name == "ui/profileButton";
+           name == "ui/profileButton" || name == "ui/buttonGreen" || name == "ui/buttonBlue";
 }
 
 void registerSprites(engine::SpriteArt& art) {
     art.add("ui/panel", panel);
     art.add("ui/button", [] { return slab(192, 0.46f, 0.14f, 64); });
+    art.add("ui/buttonGreen", [] { return slab(192, 0.46f, 0.14f, 64, palette::kButtonGreen); });
+    art.add("ui/buttonBlue", [] { return slab(192, 0.46f, 0.14f, 64, palette::kButtonBlue); });
     art.add("ui/pill", [] { return pill(96); });
     art.add("ui/bar", bar);
     art.add("ui/levelFill", [] { return fillBar(kLevelFillSize.x, kLevelFillSize.y); });
@@ -735,6 +772,8 @@ void registerSprites(engine::SpriteArt& art) {
     art.add("ui/spinner", spinner);
     art.add("ui/car", carIcon);
     art.add("ui/gift", giftIcon);
+    art.add("ui/carBody", carBody);
+    art.add("ui/carTrim", carTrim);
     art.add("ui/sound", soundIcon);
     art.add("ui/music", musicIcon);
     art.add("ui/vibrate", vibrateIcon);

@@ -26,6 +26,7 @@
 #include "game/AbriviateNumber.h"
 #include "game/GameManager.h"
 #include "game/infoGetter.h"
+#include "reward/DailyReward.h"
 #include "ui/UiManager.h"
 #include "ui/links.h"
 #include "ui/sound_manager.h"
@@ -243,8 +244,12 @@ TEST_F(HomeScreens, NoPlayWhileAnotherScreenIsOpenOrFromAButtonPress) {
              g.tapEmpty();
          },
          [](Game& g) { g.gameManager().rewardCanvas->setActive(false); }},
-        {"a home button that opens nothing yet", [](Game& g) { g.tap("homeCanvas/rewardBtn"); },
-         [](Game&) {}},
+        {"daily gift opened by its button",
+         [](Game& g) {
+             g.tap("homeCanvas/rewardBtn");
+             g.tapEmpty();
+         },
+         [](Game&) { DailyReward::Instance->disAbleRewardPop(); }},
     };
     for (const Case& c : cases) {
         UiManager& ui = game.load();
