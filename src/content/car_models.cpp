@@ -299,6 +299,12 @@ std::shared_ptr<Mesh> buildCar(int number) {
 
 }  // namespace
 
+engine::Color carPaint(int number) {
+    if (number < 1 || number > kCarModelCount) return engine::Color::white();
+    return colouringOf(static_cast<Type>((number - 1) % kTypeCount), (number - 1) / kTypeCount)
+        .body;
+}
+
 MeshPtr carMesh(int number) {
     if (number < 1 || number > kCarModelCount) return nullptr;
     static std::array<MeshPtr, kCarModelCount> cache;

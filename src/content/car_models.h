@@ -2,6 +2,7 @@
 // The player's 36 cars as low-poly meshes: 2 wide, 1.5 high, 4.5 long, standing on the origin,
 // front toward +z. Built on first use and shared by every copy (the queues and the garage).
 
+#include "engine/math/color.h"
 #include "engine/render/mesh.h"
 
 namespace content {
@@ -10,5 +11,7 @@ constexpr int kCarModelCount = 36;
 
 /// The mesh of car `number` (1..36); nullptr outside that range.
 engine::MeshPtr carMesh(int number);
+/// The body colour of car `number`, for pictures of it; white outside 1..36.
+engine::Color carPaint(int number);
 
 }  // namespace content

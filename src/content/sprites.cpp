@@ -707,11 +707,22 @@ SpritePixels vibrateIcon() {
     return pic.finish();
 }
 
+// A grey picture painted in a colour, for controls that must stay white to dim.
+SpritePixels tinted(SpritePixels px, engine::Color c) {
+    for (size_t i = 0; i + 3 < px.rgba.size(); i += 4) {
+        px.rgba[i] = static_cast<uint8_t>(px.rgba[i] * c.r);
+        px.rgba[i + 1] = static_cast<uint8_t>(px.rgba[i + 1] * c.g);
+        px.rgba[i + 2] = static_cast<uint8_t>(px.rgba[i + 2] * c.b);
+    }
+    return px;
+}
+
 }  // namespace
 
 bool isNineSlice(std::string_view name) {
     return name == "ui/panel" || name == "ui/button" || name == "ui/pill" || name == "ui/bar" ||
-           name == "ui/profileButton";
+           name == "ui/profileButton" || name == "ui/buttonGreen" || name == "ui/buttonBlue" ||
+           name == "ui/buttonPurple";
 }
 
 void registerSprites(engine::SpriteArt& art) {
@@ -734,6 +745,14 @@ void registerSprites(engine::SpriteArt& art) {
     art.add("ui/switchOff", [] { return toggle(false); });
     art.add("ui/spinner", spinner);
     art.add("ui/car", carIcon);
+    // Coloured in the picture: a dimmable control's image colour is white.
+    auto button = [](engine::Color c) { return tinted(slab(192, 0.46f, 0.14f, 64), c); };
+    art.add("ui/buttonGreen", [=] { return button(palette::kButtonGreen); });
+    art.add("ui/buttonBlue", [=] { return button(palette::kButtonBlue); });
+    art.add("ui/buttonPurple", [=] { return button(engine::Color::hex(0x9B5CF6)); });
+    // Page marks of the garage, shown at their own size.
+    art.add("ui/pageDot", [] { return pill(28); });
+    art.add("ui/pageDotOn", [] { return pill(44); });
     art.add("ui/gift", giftIcon);
     art.add("ui/sound", soundIcon);
     art.add("ui/music", musicIcon);

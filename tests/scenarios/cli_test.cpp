@@ -60,7 +60,9 @@ int count(const std::string& text, const std::string& what) {
 }
 
 fs::path freshDir(const std::string& name) {
-    fs::path d = fs::path(testing::TempDir()) / ("crossway-cli-" + name);
+    // The process id keeps runs of the suite that overlap (other checkouts) apart.
+    fs::path d =
+        fs::path(testing::TempDir()) / ("crossway-cli-" + name + "-" + std::to_string(getpid()));
     fs::remove_all(d);
     return d;
 }
