@@ -299,17 +299,18 @@ std::shared_ptr<Mesh> buildCar(int number) {
 
 }  // namespace
 
+engine::Color carPaint(int number) {
+    if (number < 1 || number > kCarModelCount) return engine::Color::white();
+    return colouringOf(static_cast<Type>((number - 1) % kTypeCount), (number - 1) / kTypeCount)
+        .body;
+}
+
 MeshPtr carMesh(int number) {
     if (number < 1 || number > kCarModelCount) return nullptr;
     static std::array<MeshPtr, kCarModelCount> cache;
     MeshPtr& slot = cache[static_cast<size_t>(number - 1)];
     if (!slot) slot = buildCar(number);
     return slot;
-}
-
-Color carBodyColour(int number) {
-    if (number < 1 || number > kCarModelCount) return Color::white();
-    return colouringOf(static_cast<Type>((number - 1) % kTypeCount), (number - 1) / kTypeCount).body;
 }
 
 }  // namespace content

@@ -11,7 +11,7 @@ constexpr int kCarModelCount = 36;
 
 /// The mesh of car `number` (1..36); nullptr outside that range.
 engine::MeshPtr carMesh(int number);
-/// The body colour of car `number` (1..36), for pictures of it; white outside that range.
-engine::Color carBodyColour(int number);
+/// The body colour of car `number`, for pictures of it; white outside 1..36.
+engine::Color carPaint(int number);
 
 }  // namespace content

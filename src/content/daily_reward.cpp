@@ -108,7 +108,7 @@ void buildDailyReward(Scene& s, GameObject& rewardCanvas) {
     GameObject& carParent = makeNode(s, "carParent", c, at({0.5f, 0.5f}, {0, 90}, {480, 384}));
     for (int n = DailyReward::kFirstGiftCar; n <= DailyReward::kLastGiftCar; ++n) {
         Image& car = decor(s, "car" + std::to_string(n), carParent.transform(), fill(),
-                           {"ui/carBody"}, carBodyColour(n));
+                           {"ui/carBody"}, carPaint(n));
         decor(s, "trim", car.transform(), fill(), {"ui/carTrim"});
         car.gameObject().setActive(false);  // the one on offer is shown at the opening
     }

@@ -1,4 +1,4 @@
-// The screens around play: home, settings and the garage's shell, with the UiManager that
+// The screens around play: home, settings and the garage, with the UiManager that
 // runs them and the haptic cues, wired as a level designer would wire them.
 
 #include "content/home_screen.h"
@@ -6,6 +6,7 @@
 #include <cassert>
 #include <string>
 
+#include "content/garage_screen.h"
 #include "content/palette.h"
 #include "content/ui_kit.h"
 #include "engine/scene/game_object.h"
@@ -194,22 +195,6 @@ SettingRefs buildSettings(Scene& s, const Sprite& switchOn) {
     return r;
 }
 
-struct StoreRefs {
-    GameObject* canvas;
-    Button* back;
-};
-
-StoreRefs buildStoreShell(Scene& s) {
-    GameObject& canvas = makeCanvas(s, "storeCanvas", kStoreOrder);
-    Transform& c = canvas.transform();
-    makeImage(s, "background", c, fill(), {}, palette::kPanelDark);
-    makeText(s, "title", c, at({0.5f, 1}, {0, -110}, {700, 130}), "Garage", 96).bold = true;
-    Button& back = makeButton(s, "backBtn", c, at({0, 1}, {130, -110}, {150, 150}), {"ui/back"},
-                              Color::white(), "<");
-    clearCaption(back);  // the icon draws the arrow
-    return {&canvas, &back};
-}
-
 }  // namespace
 
 void buildHomeScreens(Scene& s) {
@@ -219,7 +204,7 @@ void buildHomeScreens(Scene& s) {
     HomeRefs home = buildHome(s);
     const Sprite switchOn{"ui/switchOn"};
     SettingRefs settings = buildSettings(s, switchOn);
-    StoreRefs store = buildStoreShell(s);
+    GameObject& store = buildGarage(s, kStoreOrder, *home.canvas);
 
     s.createObject("HapticsDriver").addComponent<HapticsDriver>();
     s.createObject("VibrationDemo").addComponent<VibrationDemo>();
@@ -227,7 +212,7 @@ void buildHomeScreens(Scene& s) {
     auto& ui = s.createObject("UiManager").addComponent<UiManager>();
     ui.homeCanvas = home.canvas;
     ui.settingCanvas = settings.canvas;
-    ui.storeCanvas = store.canvas;
+    ui.storeCanvas = &store;
     ui.levelUi = levelUI;
     ui.txtInstTxt = settings.visits;
     ui.vibroBtn = settings.vibration;
@@ -248,17 +233,8 @@ void buildHomeScreens(Scene& s) {
     bind(*settings.privacy, self, &UiManager::privacyUrl);
     bind(*settings.rate, self, &UiManager::rateUrl);
 
-    // Until the garage arrives: back to the home screen.
-    Ref<GameObject> homeCanvas(home.canvas), storeCanvas(store.canvas);
-    store.back->addListener([self, homeCanvas, storeCanvas] {
-        if (storeCanvas) storeCanvas->setActive(false);
-        if (homeCanvas) homeCanvas->setActive(true);
-        if (self && self->sManager) self->sManager->onButtonTap();
-    });
-
     // Only the home screen shows when the scene opens.
     settings.canvas->setActive(false);
-    store.canvas->setActive(false);
 }
 
 }  // namespace content

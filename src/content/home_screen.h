@@ -13,7 +13,7 @@ namespace content {
 ///   "collectRewardText" and the count-down "timerPanel/timeDisplayText";
 /// - "settingCanvas": the sound, music and vibration switches, the profile visit counter and
 ///   link, the privacy and rate links and the close button;
-/// - "storeCanvas": the garage screen's shell, a title and a back button to the home screen;
+/// - "storeCanvas": the garage screen (see garage_screen.h);
 /// - the root objects "UiManager" (the screens' controller, wired to all of the above and to
 ///   "frontCanvas/levelUI"), "VibrationDemo" (the haptic cues) and "HapticsDriver" (the
 ///   device's vibration driver that the cues play through).

@@ -746,7 +746,8 @@ SpritePixels vibrateIcon() {
 
 bool isNineSlice(std::string_view name) {
     return name == "ui/panel" || name == "ui/button" || name == "ui/pill" || name == "ui/bar" ||
-           name == "ui/profileButton" || name == "ui/buttonGreen" || name == "ui/buttonBlue";
+           name == "ui/profileButton" || name == "ui/buttonGreen" || name == "ui/buttonBlue" ||
+           name == "ui/buttonPurple";
 }
 
 void registerSprites(engine::SpriteArt& art) {
@@ -771,6 +772,11 @@ void registerSprites(engine::SpriteArt& art) {
     art.add("ui/switchOff", [] { return toggle(false); });
     art.add("ui/spinner", spinner);
     art.add("ui/car", carIcon);
+    art.add("ui/buttonPurple",
+            [] { return slab(192, 0.46f, 0.14f, 64, engine::Color::hex(0x9B5CF6)); });
+    // Page marks of the garage, shown at their own size.
+    art.add("ui/pageDot", [] { return pill(28); });
+    art.add("ui/pageDotOn", [] { return pill(44); });
     art.add("ui/gift", giftIcon);
     art.add("ui/carBody", carBody);
     art.add("ui/carTrim", carTrim);

@@ -23,6 +23,8 @@ public:
     void setSelectedGameObject(GameObject* object);
     /// The button held down since the pointer went down on it, or nullptr.
     Button* pressedButton() const { return pressed_.get(); }
+    /// Forgets the held press, so letting go clicks nothing (the press became a drag).
+    void cancelPress() { pressed_ = nullptr; }
 
     /// The top-most button under a screen point that would take a tap: shown, enabled and
     /// interactable, with a shown, enabled target graphic that is a raycast target and whose

@@ -1,0 +1,320 @@
+#include "garage/storeController.h"
+
+#include "ads/AdsManager.h"
+#include "engine/engine.h"
+#include "engine/prefs/preferences.h"
+#include "engine/scene/scene.h"
+#include "engine/services/network.h"
+#include "engine/services/random.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "game/format.h"
+#include "garage/slot_look.h"
+#include "ui/UiManager.h"
+#include "ui/sound_manager.h"
+#include "ui/vibration_demo.h"
+
+using engine::GameObject;
+
+namespace {
+
+constexpr int kLevelCarFirst = 31, kLevelCarLast = 36;
+
+GameObject* childAt(GameObject* o, size_t index) {
+    if (!o || index >= o->transform().childCount()) return nullptr;
+    return &o->transform().child(index).gameObject();
+}
+
+void setColor(GameObject* o, engine::Color c) {
+    if (!o) return;
+    if (auto* image = o->getComponent<engine::Image>()) image->setColor(c);
+}
+
+void setText(const engine::Ref<engine::Text>& t, const std::string& s) {
+    if (t) t->setText(s);
+}
+
+std::string money(int32_t value) {
+    return format::prettyCurrency(value, "$");
+}
+
+}  // namespace
+
+// --- Common rules -----------------------------------------------------------------------
+
+void storeController::start() {
+    vibro = scene().findObjectOfType<VibrationDemo>();
+    sManager = scene().findObjectOfType<SoundManager>();
+}
+
+void storeController::onEnable() {
+    engine::Preferences& prefs = engine().prefs();
+    if (prefs.getString("recentCar", "").empty()) {
+        prefs.setString("recentCar", carKey(1));
+        prefs.setInt("unlockLvlPref", kFirstThreshold);
+    }
+    if (prefs.getInt("needDlrVal", 0) == 0) prefs.setInt("needDlrVal", kFirstPrice);
+    if (prefs.getInt("adDlrVal", 0) == 0) prefs.setInt("adDlrVal", kFirstPayout);
+    setText(UnlockBasedText, "YOU NEED TO CLEAR  <color=#57FFEF>" +
+                                 std::to_string(prefs.getInt("unlockLvlPref", 0)) +
+                                 "  LEVELS </color> TO UNLOCK NEW CAR !");
+    unlockFromLvlPref();
+    checkForAdBasedUnlock();
+    checkForDlrBasedUnlock();
+    checkForDlrBasedUnlockA();
+    setTxtHere();
+    setText(moneyTxt, money(prefs.getInt("money", 0)));
+}
+
+bool storeController::owned(const GameObject& slot) const {
+    return engine().prefs().getString(slot.name(), "") == kOwned;
+}
+
+void storeController::setTxtHere() {
+    engine::Preferences& prefs = engine().prefs();
+    std::string price = money(prefs.getInt("needDlrVal", 0));
+    std::string payout = money(prefs.getInt("adDlrVal", 0));
+    setText(needDlrTxt1, price);
+    setText(needDlrTxt2, price);
+    setText(adDlrTxt1, payout);
+    setText(adDlrTxt2, payout);
+}
+
+void storeController::unlockFromLvlPref() {
+    engine::Preferences& prefs = engine().prefs();
+    if (prefs.getInt("level", 0) < prefs.getInt("unlockLvlPref", 0)) return;
+    bool anyLocked = false;
+    for (int n = kLevelCarFirst; n <= kLevelCarLast; ++n)
+        if (prefs.getString(carKey(n), "") != kOwned) anyLocked = true;
+    if (!anyLocked) {
+        setText(UnlockBasedText,
+                "<color=#57FFEF> CONGRATULATIONS </color> YOU'VE CLEARED ALL CARS !");
+        return;
+    }
+    for (int n = kLevelCarFirst; n <= kLevelCarLast; ++n) {
+        GameObject* slot = scene().find("Page5/" + carKey(n));
+        if (!slot) continue;
+        bool have = owned(*slot);
+        garage::showChildren(*slot, have, have, !have);
+    }
+}
+
+void storeController::dimWhenNoneLocked(const char* page, int first, int last, GameObject* control,
+                                        bool withLabel) {
+    int locked = 0;
+    for (int n = first; n <= last; ++n)
+        if (GameObject* slot = scene().find(std::string(page) + "/" + carKey(n)))
+            if (!owned(*slot)) ++locked;
+    engine::Color c = locked > 0 ? kBright : kDimmed;
+    setColor(control, c);
+    if (withLabel)
+        if (GameObject* label = childAt(control, 0))
+            if (auto* t = label->getComponent<engine::Text>()) t->setColor(c);
+}
+
+void storeController::checkForDlrBasedUnlock() {
+    dimWhenNoneLocked("Page1", 1, 9, dlrBasedBtnA.get(), false);
+}
+
+void storeController::checkForDlrBasedUnlockA() {
+    dimWhenNoneLocked("Page2", 10, 18, dlrBasedBtnB.get(), true);
+}
+
+void storeController::checkForAdBasedUnlock() {
+    dimWhenNoneLocked("Page4", 25, 30, adBasedUnlockBtn.get(), false);
+}
+
+void storeController::watchRewardAdForDollar() {
+    if (!engine().network().reachable()) {
+        alert("No  Internet  Connection !");
+        return;
+    }
+    if (AdsManager* ads = AdsManager::Instance.get()) {
+        engine::Ref<storeController> self(this);
+        ads->ShowRewardAd([self] {
+            if (storeController* s = self.get()) s->afterRewardForGetDollar();
+        });
+    }
+    if (sManager) sManager->onButtonTap();
+}
+
+void storeController::afterRewardForGetDollar() {
+    UiManager* ui = scene().findObjectOfType<UiManager>();
+    if (GameObject* burst = scene().instantiate("dollarrBurst")) {
+        if (ui && ui->storeCanvas)
+            burst->transform().setParent(&ui->storeCanvas->transform(), true);
+        burst->transform().setPosition({0, 0, 0});
+        burst->transform().setLocalScale({130, 130, 130});
+        scene().destroy(*burst, kBurstSeconds);
+    }
+    engine::Preferences& prefs = engine().prefs();
+    int32_t payout = prefs.getInt("adDlrVal", 0);
+    prefs.setInt("money", prefs.getInt("money", 0) + payout);
+    showBalance();
+    prefs.setInt("adDlrVal", payout + kPayoutRise);
+    setTxtHere();
+    if (sManager) sManager->onDollarGet();
+}
+
+void storeController::alert(const std::string& message) {
+    if (GameObject* toast = scene().instantiate("AlertText")) {
+        if (GameObject* canvas = scene().find("storeCanvas"))
+            toast->transform().setParent(&canvas->transform(), true);
+        if (auto* rt = toast->getComponent<engine::RectTransform>())
+            rt->setAnchoredPosition({0, -600});
+        if (GameObject* label = childAt(toast, 0))
+            if (auto* t = label->getComponent<engine::Text>()) t->setText(message);
+        scene().destroy(*toast, kAlertSeconds);
+    }
+    if (sManager) sManager->onNoNet();
+}
+
+void storeController::showBalance() {
+    std::string text = money(engine().prefs().getInt("money", 0));
+    if (GameObject* label = childAt(scene().find("moneyDisplay"), 0))
+        if (auto* t = label->getComponent<engine::Text>()) t->setText(text);
+    setText(moneyTxt, text);
+}
+
+// --- Unlock roulette --------------------------------------------------------------------
+
+namespace {
+
+// A dimmed control does nothing: only the one just pressed, fully opaque, acts.
+bool pressedIsBright(engine::Engine& e) {
+    GameObject* pressed = e.eventSystem().currentSelectedGameObject();
+    auto* image = pressed ? pressed->getComponent<engine::Image>() : nullptr;
+    return image && image->color().a == 1.0f;
+}
+
+}  // namespace
+
+void storeController::setBackBright(bool bright) {
+    setColor(backBtn.get(), bright ? kBright : kDimmed);
+}
+
+void storeController::collectCandidates() {
+    objList.clear();
+    for (int n = minObInt; n < maxObIntPlusOne; ++n)
+        if (GameObject* slot = scene().find(pgName + "/" + carKey(n)))
+            if (!owned(*slot)) objList.emplace_back(slot);
+}
+
+void storeController::randomUnlockFromDollar() {
+    if (!pressedIsBright(engine())) return;
+    if (!stopProcess) {
+        alert("Wait  Please..");
+        return;
+    }
+    engine::Preferences& prefs = engine().prefs();
+    int32_t price = prefs.getInt("needDlrVal", 0);
+    if (prefs.getInt("money", 0) < price) {
+        alert("Not  Enough  Money !");
+        return;
+    }
+    // Only the two dollar pages sell cars; elsewhere nothing is charged.
+    int32_t page = prefs.getInt("cCrntPage", 0);
+    if (page != 0 && page != 1) return;
+    pgName = page == 0 ? "Page1" : "Page2";
+    minObInt = page == 0 ? 1 : 10;
+    maxObIntPlusOne = page == 0 ? 10 : 19;
+    collectCandidates();
+    // Nothing left to win here: nothing is charged and nothing starts.
+    if (objList.empty()) return;
+    if (sManager) sManager->onButtonTap();
+    setBackBright(false);
+    stopProcess = false;
+    startRandom(objList);
+    prefs.setInt("money", prefs.getInt("money", 0) - price);
+    showBalance();
+    prefs.setInt("needDlrVal", price + kPriceRise);
+    setTxtHere();
+}
+
+void storeController::watchVidToUnlock() {
+    if (!pressedIsBright(engine())) return;
+    if (!engine().network().reachable()) {
+        alert("No  Internet  Connection !");
+        return;
+    }
+    if (!stopProcess) return;
+    if (sManager) sManager->onButtonTap();
+    if (AdsManager* ads = AdsManager::Instance.get()) {
+        engine::Ref<storeController> self(this);
+        ads->ShowRewardAd([self] {
+            if (storeController* s = self.get()) s->afterRewardforCar();
+        });
+    }
+}
+
+void storeController::afterRewardforCar() {
+    // A second continuation while a spin runs would start a second chain of steps.
+    if (!stopProcess) return;
+    pgName = "Page4";
+    minObInt = 25;
+    maxObIntPlusOne = 31;
+    collectCandidates();
+    if (objList.empty()) return;
+    setBackBright(false);
+    stopProcess = false;
+    startRandom(objList);
+}
+
+void storeController::startRandom(const std::vector<engine::Ref<engine::GameObject>>&) {
+    invoke("stopHere", engine::Random::range(kShortestSpin, kLongestSpin));
+    inProcess();
+}
+
+void storeController::inProcess() {
+    if (stopProcess) return;
+    // Slots that went away (the scene is closing) are no candidates.
+    std::erase_if(objList, [](const engine::Ref<GameObject>& o) { return !o; });
+    if (objList.empty()) return;
+    int32_t count = static_cast<int32_t>(objList.size());
+    perticularObj = objList[static_cast<size_t>(engine::Random::range(0, count))];
+    for (const engine::Ref<GameObject>& candidate : objList) {
+        if (candidate == perticularObj) {
+            garage::ownedLook(*candidate, true);
+            showOnDisplay(candidate->name());
+        } else {
+            garage::lockedLook(*candidate);
+        }
+    }
+    invoke("inProcess", kStepPeriod);
+}
+
+void storeController::stopHere() {
+    stopProcess = true;
+    engine::Preferences& prefs = engine().prefs();
+    GameObject* pick = perticularObj.get();
+    for (int n = minObInt; n < maxObIntPlusOne; ++n) {
+        GameObject* slot = scene().find(pgName + "/" + carKey(n));
+        if (!slot) continue;
+        if (slot == pick) {
+            garage::ownedLook(*slot, true);
+            prefs.setString(slot->name(), kOwned);
+            prefs.setString("recentCar", slot->name());
+            showOnDisplay(slot->name());
+        } else {
+            bool have = owned(*slot);
+            garage::setImageEnabled(*slot, true);
+            garage::showChildren(*slot, false, have, !have);
+        }
+    }
+    checkForAdBasedUnlock();
+    checkForDlrBasedUnlock();
+    checkForDlrBasedUnlockA();
+    setBackBright(true);
+    if (vibro) vibro->lightImpact();
+}
+
+void storeController::showOnDisplay(const std::string& key) {
+    GameObject* display = scene().find("objParent");
+    if (!display) return;
+    engine::Transform& t = display->transform();
+    for (size_t i = 0; i < t.childCount(); ++i) {
+        GameObject& entry = t.child(i).gameObject();
+        entry.setActive(entry.name() == key);
+    }
+}
