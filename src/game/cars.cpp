@@ -26,7 +26,7 @@ using engine::Vec3;
 
 namespace {
 
-// The whole-degree part of a yaw reading, as the rules test headings.
+// The whole-degree part of a yaw reading, which is how headings are compared.
 int wholeYaw(const Transform& t) { return static_cast<int>(t.yaw()); }
 
 // Nearest whole number, halves to the even neighbour.
