@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <memory>
 #include <utility>
 
+#include "content/palette.h"
 #include "content/shapes.h"
 #include "engine/render/mesh_builder.h"
 
@@ -310,6 +312,18 @@ MeshPtr carMesh(int number) {
     static std::array<MeshPtr, kCarModelCount> cache;
     MeshPtr& slot = cache[static_cast<size_t>(number - 1)];
     if (!slot) slot = buildCar(number);
+    return slot;
+}
+
+MeshPtr carStandMesh(float radius) {
+    static std::map<float, MeshPtr> cache;
+    MeshPtr& slot = cache[radius];
+    if (slot) return slot;
+    auto mesh = std::make_shared<Mesh>();
+    MeshBuilder b(*mesh);
+    b.cylinder({0, 0.08f, 0}, radius, 0.16f, Axis::Y, Color::hex(0xE9EEF6), Color::hex(0xF7F9FC), 32);
+    b.cylinder({0, 0.17f, 0}, radius - 0.2f, 0.02f, Axis::Y, palette::kButtonBlue, 32);
+    slot = mesh;
     return slot;
 }
 

@@ -13,5 +13,8 @@ constexpr int kCarModelCount = 36;
 engine::MeshPtr carMesh(int number);
 /// The body colour of car `number`, for pictures of it; white outside 1..36.
 engine::Color carPaint(int number);
+/// The round stand a car is shown on, `radius` across its rim, top at height 0.18; built once
+/// per radius.
+engine::MeshPtr carStandMesh(float radius);
 
 }  // namespace content

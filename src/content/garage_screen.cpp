@@ -67,17 +67,6 @@ MeshPtr showroomMesh() {
     return cache;
 }
 
-MeshPtr standMesh() {
-    static MeshPtr cache;
-    if (cache) return cache;
-    auto mesh = std::make_shared<Mesh>();
-    MeshBuilder b(*mesh);
-    b.cylinder({0, 0.08f, 0}, 3.0f, 0.16f, Axis::Y, Color::hex(0xE9EEF6), Color::hex(0xF7F9FC), 32);
-    b.cylinder({0, 0.17f, 0}, 2.8f, 0.02f, Axis::Y, palette::kButtonBlue, 32);
-    cache = mesh;
-    return cache;
-}
-
 struct Showroom {
     GameObject* room;
     GameObject* display;  // the turning stand, one car on it per car key
@@ -92,7 +81,7 @@ Showroom buildShowroom(Scene& s) {
     room.transform().setLocalRotation(Quat::euler(-38, 0, 0));
     room.addComponent<MeshRenderer>().mesh = showroomMesh();
     GameObject& stand = s.createObject("objParent", &room.transform());
-    stand.addComponent<MeshRenderer>().mesh = standMesh();
+    stand.addComponent<MeshRenderer>().mesh = carStandMesh(3.0f);
     stand.addComponent<Rotator>().speed = 40;
     for (int n = 1; n <= kCars; ++n) {
         GameObject& car = s.createObject(storeController::carKey(n), &stand.transform());

@@ -47,17 +47,6 @@ MeshPtr backdropMesh() {
     return cache;
 }
 
-MeshPtr standMesh() {
-    static MeshPtr cache;
-    if (cache) return cache;
-    auto mesh = std::make_shared<Mesh>();
-    MeshBuilder b(*mesh);
-    b.cylinder({0, 0.08f, 0}, 3.2f, 0.16f, Axis::Y, Color::hex(0xE9EEF6), Color::hex(0xF7F9FC), 32);
-    b.cylinder({0, 0.17f, 0}, 3.0f, 0.02f, Axis::Y, palette::kButtonBlue, 32);
-    cache = mesh;
-    return cache;
-}
-
 }  // namespace
 
 void buildLoadingScene(Scene& s) {
@@ -73,7 +62,7 @@ void buildLoadingScene(Scene& s) {
     // The stand turns slowly with the car on it; a coin spins fast above.
     GameObject& stand = s.createObject("stand");
     stand.transform().setPosition({0, 0, 0});
-    stand.addComponent<MeshRenderer>().mesh = standMesh();
+    stand.addComponent<MeshRenderer>().mesh = carStandMesh(3.2f);
     stand.addComponent<Rotator>().speed = 40;
     GameObject& car = s.createObject("showCar", &stand.transform());
     car.transform().setLocalPosition({0, 0.18f, 0});
