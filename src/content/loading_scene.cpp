@@ -16,7 +16,9 @@
 #include "engine/scene/scene.h"
 #include "engine/ui/animator.h"
 #include "engine/ui/image.h"
+#include "world/CarPath.h"
 #include "world/Loader.h"
+#include "world/NodeScript.h"
 #include "world/ObjRotator.h"
 #include "world/Rotator.h"
 
@@ -78,6 +80,32 @@ void buildLoadingScene(Scene& s) {
     auto& spin = coin.addComponent<ObjRotator>();
     spin.rotateTo = ObjRotator::Direction::up;
     spin.speed = 3;  // degrees a frame
+
+    // A small car laps a rounded square on the floor behind the stand.
+    GameObject& lapCar = s.createObject("lapCar");
+    auto& lapLook = lapCar.addComponent<MeshRenderer>();
+    lapLook.mesh = vehicleMesh(1);  // sand, bright against the blue floor
+    lapLook.shadowSize = {1.9f, 4.2f};
+    auto& lap = lapCar.addComponent<CarPath>();
+    lap.NodeParent = s.createObject("lapNodes");
+    const Vec3 corners[] = {{-7, 0, 9}, {-7, 0, 21}, {7, 0, 21}, {7, 0, 9}};
+    for (Vec3 p : corners) {
+        GameObject& n = s.createObject("Node", &lap.NodeParent->transform());
+        n.transform().setPosition(p);
+        auto& node = n.addComponent<NodeScript>();
+        node.CurvePoint = true;
+        node.EntryDistance = node.ExitDistance = 4;
+        node.Speed = 8;
+        node.Car = lapCar;
+        lap.Nodes.emplace_back(node);
+    }
+    for (size_t i = 0; i < lap.Nodes.size(); ++i) {
+        lap.Nodes[i]->BefNode = lap.Nodes[(i + 3) % 4];
+        lap.Nodes[i]->AftNode = lap.Nodes[(i + 1) % 4];
+    }
+    lap.storeCurvePoints();
+    lapCar.transform().setPosition(lap.Nodes[0]->CurveStartPoint);
+    lapCar.transform().setRotation(Quat::euler(0, 270, 0));
 
     // --- Interface ------------------------------------------------------------------
     GameObject& canvas = makeCanvas(s, "loadingCanvas", 0);

@@ -11,9 +11,14 @@ Random::State makeState(uint32_t seed) {
     return s;
 }
 Random::State g_state = makeState(0);
+int32_t g_seed = 0;
 }  // namespace
 
-void Random::initState(int32_t seed) { g_state = makeState(static_cast<uint32_t>(seed)); }
+void Random::initState(int32_t seed) {
+    g_seed = seed;
+    g_state = makeState(static_cast<uint32_t>(seed));
+}
+int32_t Random::seed() { return g_seed; }
 Random::State Random::state() { return g_state; }
 void Random::setState(const State& state) { g_state = state; }
 

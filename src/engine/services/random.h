@@ -13,6 +13,8 @@ public:
     };
 
     static void initState(int32_t seed);
+    /// The seed last given to initState (0 before any).
+    static int32_t seed();
     static State state();
     static void setState(const State& state);
 
