@@ -17,64 +17,15 @@
 #include "game/emojiFollow.h"
 #include "game/AbriviateNumber.h"
 #include "game/infoGetter.h"
+#include "game/screen_objects.h"
 #include "ui/sound_manager.h"
 #include "ui/vibration_demo.h"
 
 using engine::GameObject;
 
+using namespace screen;
+
 namespace {
-
-void setText(GameObject* o, const std::string& s) {
-    if (!o) return;
-    if (auto* t = o->getComponent<engine::Text>()) t->setText(s);
-}
-
-void disableAnimator(GameObject* o) {
-    if (!o) return;
-    if (auto* a = o->getComponent<engine::Animator>()) a->setEnabled(false);
-}
-
-void setActive(GameObject* o, bool active) {
-    if (o) o->setActive(active);
-}
-
-void enableAnimator(GameObject* o) {
-    if (!o) return;
-    if (auto* a = o->getComponent<engine::Animator>()) a->setEnabled(true);
-}
-
-GameObject* objectOf(const engine::Ref<engine::Text>& t) { return t ? &t->gameObject() : nullptr; }
-
-void setText(const engine::Ref<engine::Text>& t, const std::string& s) {
-    if (t) t->setText(s);
-}
-
-bool shown(const engine::Ref<GameObject>& o) { return o && o->activeSelf(); }
-
-GameObject* childAt(GameObject* o, size_t index) {
-    if (!o || index >= o->transform().childCount()) return nullptr;
-    return &o->transform().child(index).gameObject();
-}
-
-GameObject* parentOf(GameObject* o) {
-    if (!o || !o->transform().parent()) return nullptr;
-    return &o->transform().parent()->gameObject();
-}
-
-// A control can be used while its image is fully opaque; using it dims it for the rest of
-// the level.
-bool usable(GameObject* control) {
-    if (!control) return false;
-    auto* image = control->getComponent<engine::Image>();
-    return image && image->color().a == 1.0f;
-}
-
-void dim(GameObject* control) {
-    if (!control) return;
-    if (auto* image = control->getComponent<engine::Image>()) image->setColor(GameManager::kDimmed);
-    if (GameObject* label = childAt(control, 0))
-        if (auto* t = label->getComponent<engine::Text>()) t->setColor(GameManager::kDimmed);
-}
 
 // One of the figures under `parent`, chosen at random, is shown.
 void showOneChild(GameObject* parent) {
@@ -123,10 +74,10 @@ void GameManager::start() {
     setText(LMainMoney.get(), money);
 
     // The payout switches these on while it counts.
-    disableAnimator(CMainMoney.get());
-    disableAnimator(LMainMoney.get());
-    disableAnimator(CGotReward ? &CGotReward->gameObject() : nullptr);
-    disableAnimator(LGotReward ? &LGotReward->gameObject() : nullptr);
+    setAnimator(CMainMoney.get(), false);
+    setAnimator(LMainMoney.get(), false);
+    setAnimator(CGotReward ? &CGotReward->gameObject() : nullptr, false);
+    setAnimator(LGotReward ? &LGotReward->gameObject() : nullptr, false);
 
     setActive(bannerSpace.get(), engine().network().reachable());
 
@@ -243,14 +194,14 @@ void GameManager::getDollars() {
     GameObject* pressed = engine().eventSystem().currentSelectedGameObject();
     if (!usable(pressed)) return;
     if (sManager) sManager->onDollarGet();
-    enableAnimator(objectOf(CGotReward));
-    enableAnimator(objectOf(LGotReward));
+    setAnimator(objectOf(CGotReward), true);
+    setAnimator(objectOf(LGotReward), true);
     setActive(childAt(parentOf(objectOf(CGotReward)), 3), true);
     setActive(childAt(parentOf(objectOf(LGotReward)), 3), true);
     totalGotDolllars = scoreMoney;
     invoke("countDown", 0);
-    dim(pressed);
-    dim(childAt(parentOf(pressed), 3));
+    tint(pressed, kDimmed);
+    tint(childAt(parentOf(pressed), 3), kDimmed);
     if (vibro) vibro->lightImpact();
     setActive(clearHand.get(), false);
     setActive(failHand.get(), false);
@@ -274,10 +225,10 @@ void GameManager::countDown() {
         invoke("countDown", 0);
         return;
     }
-    disableAnimator(objectOf(CGotReward));
-    disableAnimator(objectOf(LGotReward));
-    disableAnimator(CMainMoney.get());
-    disableAnimator(LMainMoney.get());
+    setAnimator(objectOf(CGotReward), false);
+    setAnimator(objectOf(LGotReward), false);
+    setAnimator(CMainMoney.get(), false);
+    setAnimator(LMainMoney.get(), false);
     invoke("loadSelfScene", kReloadDelay);
 }
 
@@ -285,20 +236,15 @@ void GameManager::dollarsFromRewardAds() {
     GameObject* pressed = engine().eventSystem().currentSelectedGameObject();
     if (!usable(pressed)) return;
     if (!engine().network().reachable()) {
-        GameObject* alert = scene().instantiate("AlertText");
-        if (!alert) return;
-        if (shown(clearPop)) alert->transform().setParent(&clearPop->transform(), true);
-        if (shown(failPop)) alert->transform().setParent(&failPop->transform(), true);
-        if (auto* rt = alert->getComponent<engine::RectTransform>())
-            rt->setAnchoredPosition({0, -600});
-        if (GameObject* label = childAt(alert, 0))
-            if (auto* t = label->getComponent<engine::Text>()) t->setText("No Internet Connection !");
-        scene().destroy(*alert, kAlertSeconds);
+        engine::Transform* parent = shown(failPop)    ? &failPop->transform()
+                                    : shown(clearPop) ? &clearPop->transform()
+                                                      : nullptr;
+        if (!showToast(scene(), parent, {0, -600}, "No Internet Connection !")) return;
         if (sManager) sManager->onNoNet();
         return;
     }
     if (sManager) sManager->onButtonTap();
-    dim(pressed);
+    tint(pressed, kDimmed);
     AdsManager* ads = AdsManager::Instance.get();
     if (!ads) return;
     engine::Ref<GameManager> self(this);
@@ -309,13 +255,12 @@ void GameManager::dollarsFromRewardAds() {
 
 void GameManager::afterRewardForDollars() {
     scoreMoney *= 3;
-    if (GameObject* burst = scene().instantiate("dollarrBurst")) {
+    {
         bool fail = shown(failPop), clear = shown(clearPop);
-        if (fail && !clear) burst->transform().setParent(&failPop->transform(), true);
-        if (clear && !fail) burst->transform().setParent(&clearPop->transform(), true);
-        burst->transform().setPosition({0, 0, 0});
-        burst->transform().setLocalScale({130, 130, 130});
-        scene().destroy(*burst, kBurstSeconds);
+        engine::Transform* parent = fail && !clear   ? &failPop->transform()
+                                    : clear && !fail ? &clearPop->transform()
+                                                     : nullptr;
+        burstDollars(scene(), parent);
     }
     std::string got = AbriviateNumber::GetAbreviation(scoreMoney);
     std::string x3 = AbriviateNumber::GetAbreviation(scoreMoney * 3);

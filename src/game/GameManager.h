@@ -110,9 +110,6 @@ public:
     static constexpr float kFailDelay = 2.0f;
     /// Delay between the end of the payout count and the reload, seconds.
     static constexpr float kReloadDelay = 1.5f;
-    /// Lifetimes of the no-network toast and the money burst, seconds.
-    static constexpr float kAlertSeconds = 2.5f;
-    static constexpr float kBurstSeconds = 4.0f;
     /// The cars a cleared level can grant.
     static constexpr int kFirstLevelRewardCar = 31;
     static constexpr int kLastLevelRewardCar = 36;

@@ -17,12 +17,14 @@
 #include "engine/ui/text.h"
 #include "game/AbriviateNumber.h"
 #include "game/GameManager.h"
+#include "game/screen_objects.h"
 #include "ui/sound_manager.h"
 #include "ui/vibration_demo.h"
 
 using engine::GameObject;
 using engine::Transform;
 using engine::Vec3;
+using screen::setAnimator;
 
 namespace {
 
@@ -31,11 +33,6 @@ int wholeYaw(const Transform& t) { return static_cast<int>(t.yaw()); }
 
 // Nearest whole number, halves to the even neighbour.
 float roundHalfEven(float v) { return std::nearbyint(v); }
-
-void setAnimator(GameObject* o, bool on) {
-    if (!o) return;
-    if (auto* a = o->getComponent<engine::Animator>()) a->setEnabled(on);
-}
 
 }  // namespace
 

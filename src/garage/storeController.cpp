@@ -10,29 +10,22 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "game/format.h"
+#include "game/screen_objects.h"
 #include "garage/slot_look.h"
 #include "ui/UiManager.h"
 #include "ui/sound_manager.h"
 #include "ui/vibration_demo.h"
 
 using engine::GameObject;
+using namespace screen;
 
 namespace {
 
 constexpr int kLevelCarFirst = 31, kLevelCarLast = 36;
 
-GameObject* childAt(GameObject* o, size_t index) {
-    if (!o || index >= o->transform().childCount()) return nullptr;
-    return &o->transform().child(index).gameObject();
-}
-
 void setColor(GameObject* o, engine::Color c) {
     if (!o) return;
     if (auto* image = o->getComponent<engine::Image>()) image->setColor(c);
-}
-
-void setText(const engine::Ref<engine::Text>& t, const std::string& s) {
-    if (t) t->setText(s);
 }
 
 std::string money(int32_t value) {
@@ -141,13 +134,7 @@ void storeController::watchRewardAdForDollar() {
 
 void storeController::afterRewardForGetDollar() {
     UiManager* ui = scene().findObjectOfType<UiManager>();
-    if (GameObject* burst = scene().instantiate("dollarrBurst")) {
-        if (ui && ui->storeCanvas)
-            burst->transform().setParent(&ui->storeCanvas->transform(), true);
-        burst->transform().setPosition({0, 0, 0});
-        burst->transform().setLocalScale({130, 130, 130});
-        scene().destroy(*burst, kBurstSeconds);
-    }
+    burstDollars(scene(), ui && ui->storeCanvas ? &ui->storeCanvas->transform() : nullptr);
     engine::Preferences& prefs = engine().prefs();
     int32_t payout = prefs.getInt("adDlrVal", 0);
     prefs.setInt("money", prefs.getInt("money", 0) + payout);
@@ -158,15 +145,8 @@ void storeController::afterRewardForGetDollar() {
 }
 
 void storeController::alert(const std::string& message) {
-    if (GameObject* toast = scene().instantiate("AlertText")) {
-        if (GameObject* canvas = scene().find("storeCanvas"))
-            toast->transform().setParent(&canvas->transform(), true);
-        if (auto* rt = toast->getComponent<engine::RectTransform>())
-            rt->setAnchoredPosition({0, -600});
-        if (GameObject* label = childAt(toast, 0))
-            if (auto* t = label->getComponent<engine::Text>()) t->setText(message);
-        scene().destroy(*toast, kAlertSeconds);
-    }
+    GameObject* canvas = scene().find("storeCanvas");
+    showToast(scene(), canvas ? &canvas->transform() : nullptr, {0, -600}, message);
     if (sManager) sManager->onNoNet();
 }
 

@@ -76,8 +76,6 @@ public:
     static constexpr float kStepPeriod = 0.15f;
     static constexpr float kShortestSpin = 2.5f;
     static constexpr float kLongestSpin = 4.0f;
-    static constexpr float kAlertSeconds = 2.5f;
-    static constexpr float kBurstSeconds = 4.0f;
     static constexpr engine::Color kBright{1, 1, 1, 1};
     static constexpr engine::Color kDimmed{1, 1, 1, 0.5f};
 

@@ -15,12 +15,14 @@
 #include "engine/ui/rect_transform.h"
 #include "game/AbriviateNumber.h"
 #include "game/GameManager.h"
+#include "game/screen_objects.h"
 #include "ui/UiManager.h"
 #include "ui/sound_manager.h"
 #include "ui/vibration_demo.h"
 
 using engine::GameObject;
 using Ticks = DailyReward::Ticks;
+using namespace screen;
 
 namespace {
 
@@ -40,57 +42,6 @@ engine::Clock::TimePoint instantOf(Ticks utc) {
     int64_t t = std::clamp(utc.count() - kUnixEpochTicks, -kSpan, kSpan);
     return engine::Clock::TimePoint{
         std::chrono::duration_cast<engine::Clock::TimePoint::duration>(Ticks{t})};
-}
-
-bool shown(const engine::Ref<GameObject>& o) {
-    return o && o->activeSelf();
-}
-
-void setActive(GameObject* o, bool active) {
-    if (o) o->setActive(active);
-}
-
-GameObject* objectOf(const engine::Ref<engine::Text>& t) {
-    return t ? &t->gameObject() : nullptr;
-}
-
-GameObject* childAt(GameObject* o, size_t index) {
-    if (!o || index >= o->transform().childCount()) return nullptr;
-    return &o->transform().child(index).gameObject();
-}
-
-GameObject* parentOf(GameObject* o) {
-    if (!o || !o->transform().parent()) return nullptr;
-    return &o->transform().parent()->gameObject();
-}
-
-void setText(GameObject* o, const std::string& s) {
-    if (!o) return;
-    if (auto* t = o->getComponent<engine::Text>()) t->setText(s);
-}
-
-void setText(const engine::Ref<engine::Text>& t, const std::string& s) {
-    if (t) t->setText(s);
-}
-
-void setAnimator(GameObject* o, bool on) {
-    if (!o) return;
-    if (auto* a = o->getComponent<engine::Animator>()) a->setEnabled(on);
-}
-
-// A control acts only while its image is fully opaque.
-bool usable(GameObject* control) {
-    if (!control) return false;
-    auto* image = control->getComponent<engine::Image>();
-    return image && image->color().a == 1.0f;
-}
-
-// A control's image and the text of its first child, to the dimmed or the bright look.
-void tint(GameObject* control, engine::Color c) {
-    if (!control) return;
-    if (auto* image = control->getComponent<engine::Image>()) image->setColor(c);
-    if (GameObject* label = childAt(control, 0))
-        if (auto* t = label->getComponent<engine::Text>()) t->setColor(c);
 }
 
 void setColor(const engine::Ref<engine::Text>& t, engine::Color c) {
@@ -269,15 +220,8 @@ void DailyReward::tripleMoneyAd() {
     GameManager* gm = scene().findObjectOfType<GameManager>(true);
     GameObject* canvas = gm ? gm->rewardCanvas.get() : nullptr;
     if (!engine().network().reachable()) {
-        if (GameObject* alert = scene().instantiate("AlertText")) {
-            if (canvas) alert->transform().setParent(&canvas->transform(), true);
-            if (auto* rt = alert->getComponent<engine::RectTransform>())
-                rt->setAnchoredPosition({0, 250});
-            if (GameObject* label = childAt(alert, 0))
-                if (auto* t = label->getComponent<engine::Text>())
-                    t->setText("No Internet Connection !");
-            scene().destroy(*alert, kAlertSeconds);
-        }
+        showToast(scene(), canvas ? &canvas->transform() : nullptr, {0, 250},
+                  "No Internet Connection !");
         if (sManager) sManager->onNoNet();
         return;
     }
@@ -293,13 +237,7 @@ void DailyReward::tripleMoneyAd() {
 
 void DailyReward::aftrTripleAd() {
     GameManager* gm = scene().findObjectOfType<GameManager>(true);
-    if (GameObject* burst = scene().instantiate("dollarrBurst")) {
-        if (gm && gm->rewardCanvas)
-            burst->transform().setParent(&gm->rewardCanvas->transform(), true);
-        burst->transform().setPosition({0, 0, 0});
-        burst->transform().setLocalScale({130, 130, 130});
-        scene().destroy(*burst, kBurstSeconds);
-    }
+    burstDollars(scene(), gm && gm->rewardCanvas ? &gm->rewardCanvas->transform() : nullptr);
     totalGotDolllars *= 3;
     setText(currentRewardTxt, money(totalGotDolllars));
     setText(nativeRewardTxt, money(totalGotDolllars));

@@ -86,8 +86,6 @@ public:
     static constexpr int kCarTurn = 3;
     static constexpr int kFirstGiftCar = 19;
     static constexpr int kLastGiftCar = 24;
-    static constexpr float kAlertSeconds = 2.5f;
-    static constexpr float kBurstSeconds = 4.0f;
     static constexpr float kCloseAfterCount = 2.0f;
     static constexpr float kCloseAfterClaim = 1.0f;
 

@@ -13,19 +13,17 @@
 #include "engine/ui/text.h"
 #include "game/AbriviateNumber.h"
 #include "game/GameManager.h"
+#include "game/screen_objects.h"
 #include "ui/sound_manager.h"
 #include "ui/vibration_demo.h"
 
 using engine::GameObject;
+using screen::shown;
 
 namespace {
 
 // A dimmed control: white at half alpha.
 constexpr engine::Color kDimmed{1, 1, 1, 0.5f};
-
-bool shown(const engine::Ref<GameObject>& o) {
-    return o && o->activeSelf();
-}
 
 void setActive(const engine::Ref<GameObject>& o, bool active) {
     if (o) o->setActive(active);
