@@ -16,6 +16,7 @@
 #include "engine/ui/text.h"
 #include "game/AbriviateNumber.h"
 #include "game/GameManager.h"
+#include "game/emojiFollow.h"
 #include "game/screen_objects.h"
 #include "progress/saved_progress.h"
 #include "ui/sound_manager.h"
@@ -112,6 +113,8 @@ void cars::onCollisionEnter(const engine::Collision& other) {
     Vec3 middle = (vehicle->transform().position() + transform().position()) * 0.5f;
     if (GameObject* fx = scene().instantiate(gm->crash, middle, engine::Quat::identity()))
         scene().destroy(*fx, 1.5f);
+    // The happy face of the release would hide the sad one, which goes behind the interface.
+    emojiFollow::removeFacesOf(scene(), gameObject());
     gm->spawnEmoji(false, &gameObject());
 }
 

@@ -25,6 +25,8 @@ struct RendererOptions {
     /// Fonts for interface text; a missing file is logged and its texts are skipped.
     std::filesystem::path font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     std::filesystem::path boldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    /// Side of each interface atlas page (see UiAtlas).
+    int atlasPageSize = 2048;
 };
 
 /// What the last frame cost.
@@ -33,6 +35,8 @@ struct FrameStats {
     int meshInstances = 0;
     int triangles = 0;
     int uiQuads = 0;
+    /// Images drawn as plain rectangles though they name a sprite (see UiMesh::fallbacks).
+    int uiFallbacks = 0;
 };
 
 class Renderer {
