@@ -30,6 +30,7 @@
 #include "game/GameManager.h"
 #include "game/cars.h"
 #include "game/infoGetter.h"
+#include "progress/saved_progress.h"
 #include "ui/UiManager.h"
 #include "world/CameraManager.h"
 #include "platform/headless_backend.h"
@@ -99,7 +100,7 @@ struct RunStats {
     std::vector<engine::Ref<engine::GameObject>> labels;
 
     void afterFrame(engine::Engine& engine) {
-        int money = engine.prefs().getInt("money", 0);
+        int money = progress::Progress(engine.prefs()).money();
         int nowLoads = engine.sceneManager().loadCount(content::kGameScene);
         if (loads >= 0 && nowLoads != loads && popupSeen) {
             outcomes.push_back(infoGetter::canGoNext ? "cleared" : "failed");
@@ -161,8 +162,9 @@ std::string jsonArray(const std::vector<std::string>& items) {
 
 std::string report(engine::Engine& engine, int64_t frames, const RunStats& stats) {
     JsonObject j;
-    j.add("level", engine.prefs().getInt("level", 0))
-        .add("money", engine.prefs().getInt("money", 0))
+    progress::Progress saved(engine.prefs());
+    j.add("level", saved.level())
+        .add("money", saved.money())
         .add("frames", static_cast<long long>(frames))
         .add("scene", engine.sceneManager().activeBuildIndex());
     if (auto* gm = engine.scene().findObjectOfType<GameManager>(true)) {
