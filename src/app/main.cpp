@@ -233,7 +233,7 @@ int main(int argc, char** argv) {
     std::optional<platform::WindowSize> windowSize;
     if (opt.windowWidth && opt.windowHeight) windowSize = {*opt.windowWidth, *opt.windowHeight};
     std::unique_ptr<platform::Backend> backend;
-    bool demo = false;
+    bool demo = false, demoPicksPicture = false;
     if (!opt.headless) {
         std::string error;
         bool noDisplay = false;
@@ -242,6 +242,8 @@ int main(int argc, char** argv) {
             std::printf("crossway: %s: playing a short demo headless\n",
                         noDisplay ? "no display" : error.c_str());
             demo = true;
+            // Unless told otherwise, the picture is of play, whenever the bot gets there.
+            demoPicksPicture = shot.file.empty();
             if (shot.file.empty()) shot.file = dataDir / "demo.png";
         }
     }
@@ -312,9 +314,11 @@ int main(int argc, char** argv) {
         engine.tick(backend->frameSeconds());
         stats.afterFrame(engine);
         ran = frame;
-        if (demo)
+        if (demo) {
             for (const std::string& line : narrator.afterFrame(engine, frame))
                 std::printf("%s\n", line.c_str());
+            if (demoPicksPicture && narrator.pictureFrame(engine)) backend->screenshotAt(frame);
+        }
         backend->endFrame(engine, frame);
         // One more frame, so the report sees the next level set up.
         if (frame == stopAt) break;
