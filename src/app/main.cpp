@@ -230,12 +230,14 @@ int main(int argc, char** argv) {
 
     // A window when there is a display; without one, a short headless demo by the bot.
     platform::ScreenshotRequest shot{opt.screenshot, opt.frames};
+    std::optional<platform::WindowSize> windowSize;
+    if (opt.windowWidth && opt.windowHeight) windowSize = {*opt.windowWidth, *opt.windowHeight};
     std::unique_ptr<platform::Backend> backend;
     bool demo = false;
     if (!opt.headless) {
         std::string error;
         bool noDisplay = false;
-        backend = platform::SdlBackend::open(log, shot, error, noDisplay);
+        backend = platform::SdlBackend::open(log, shot, windowSize, error, noDisplay);
         if (!backend) {
             std::printf("crossway: %s: playing a short demo headless\n",
                         noDisplay ? "no display" : error.c_str());
@@ -243,7 +245,7 @@ int main(int argc, char** argv) {
             if (shot.file.empty()) shot.file = dataDir / "demo.png";
         }
     }
-    if (!backend) backend = std::make_unique<platform::HeadlessBackend>(log, shot);
+    if (!backend) backend = std::make_unique<platform::HeadlessBackend>(log, shot, windowSize);
     const bool autoplay = opt.autoplay || demo;
     // A window plays until it is closed, unless told a number of frames.
     const bool windowed = !opt.headless && !demo;
