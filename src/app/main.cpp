@@ -18,6 +18,7 @@
 #include "app/demo.h"
 #include "app/options.h"
 #include "app/report.h"
+#include "app/save_notice.h"
 #include "app/script.h"
 #include "content/content.h"
 #include "engine/engine.h"
@@ -269,6 +270,7 @@ int main(int argc, char** argv) {
                      opt.adViewer.empty() ? (windowed ? "person" : "watch") : opt.adViewer)});
     content::registerAll(engine);
     engine.sceneManager().loadSceneNow(opt.startScene.value_or(content::kLoadingScene));
+    installSaveNotice(engine);
 
     std::vector<ScriptTap> taps;
     if (!opt.script.empty()) {
@@ -337,6 +339,14 @@ int main(int argc, char** argv) {
                     " level ends of the " + std::to_string(*opt.levels) + " asked for");
 
     if (opt.report) std::printf("%s\n", report(engine, ran, stats).c_str());
+    // Progress that only lived in memory is a failed run, whatever else went well.
+    prefs->flush();
+    if (!prefs->canWrite() || prefs->hasUnsavedChanges()) {
+        std::fprintf(stderr, "crossway: progress %s: %s\n",
+                     prefs->hasUnsavedChanges() ? "was not saved" : "cannot be saved",
+                     prefs->problem().c_str());
+        return 3;
+    }
     // An asked-for screenshot that could not be made, or levels that were not all played, is
     // a failed run (the log says why).
     if (!opt.screenshot.empty() && !backend->screenshotWritten()) return 1;
