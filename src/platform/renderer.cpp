@@ -14,6 +14,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/services/log.h"
 #include "platform/font.h"
+#include "platform/frame_fit.h"
 #include "platform/ui_atlas.h"
 #include "platform/ui_mesh.h"
 
@@ -23,6 +24,8 @@ namespace {
 
 // The look of the world: sky and fog share a colour so distant things melt into the sky.
 constexpr float kSky[3] = {0.74f, 0.85f, 0.93f};
+// Around the portrait frame in a window of another shape: plain, dark, out of the way.
+constexpr float kBars[3] = {0.06f, 0.07f, 0.08f};
 constexpr float kFogNear = 70.0f, kFogFar = 240.0f;
 constexpr float kAmbient = 0.45f;
 constexpr float kShadowAlpha = 0.35f;
@@ -511,17 +514,35 @@ Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Renderer::~Renderer() = default;
 
 void Renderer::draw(engine::Engine& engine, int width, int height) {
+    FrameFit whole;
+    whole.windowWidth = whole.width = width;
+    whole.windowHeight = whole.height = height;
+    draw(engine, whole);
+}
+
+void Renderer::draw(engine::Engine& engine, const FrameFit& fit) {
     Impl& r = *impl_;
     r.stats = {};
     ++r.frame;
+    const int width = fit.width, height = fit.height;
     if (width <= 0 || height <= 0) return;  // minimised
-    glViewport(0, 0, width, height);
     glDepthMask(GL_TRUE);
+    if (width < fit.windowWidth || height < fit.windowHeight) {
+        glDisable(GL_SCISSOR_TEST);
+        glViewport(0, 0, fit.windowWidth, fit.windowHeight);
+        glClearColor(kBars[0], kBars[1], kBars[2], 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    // Nothing drawn for the frame spills onto the bars.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(fit.x, fit.y, width, height);
+    glViewport(fit.x, fit.y, width, height);
     glClearColor(kSky[0], kSky[1], kSky[2], 1.0f);
     glClearDepthf(1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     r.drawWorld(engine, width, height);
     r.drawInterface(engine, width, height);
+    glDisable(GL_SCISSOR_TEST);
     if (r.frame % 60 == 0) r.evictUnused();
 }
 

@@ -21,6 +21,8 @@ class Log;
 
 namespace platform {
 
+struct FrameFit;
+
 struct RendererOptions {
     /// Fonts for interface text; a missing file is logged and its texts are skipped.
     std::filesystem::path font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -50,6 +52,8 @@ public:
 
     /// Draws the engine's scene and interface into a `width` × `height` pixel viewport.
     void draw(engine::Engine& engine, int width, int height);
+    /// Draws them into the frame `fit` places in the window, and plain bars around it.
+    void draw(engine::Engine& engine, const FrameFit& fit);
     const FrameStats& lastFrame() const;
 
     /// Whether interface text can be drawn (a font was loaded).
