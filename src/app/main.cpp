@@ -221,6 +221,17 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // Every input is checked before the save is touched, so a bad script changes nothing.
+    std::vector<ScriptTap> taps;
+    if (!opt.script.empty()) {
+        ScriptParse script = readScript(opt.script);
+        if (!script.error.empty()) {
+            std::fprintf(stderr, "crossway: %s\n", script.error.c_str());
+            return 2;
+        }
+        taps = std::move(script.taps);
+    }
+
     engine::StderrLog log;
     fs::path dataDir = opt.dataDir.empty() ? defaultDataDir() : fs::path(opt.dataDir);
     std::error_code ec;
@@ -270,22 +281,6 @@ int main(int argc, char** argv) {
     engine.sceneManager().loadSceneNow(opt.startScene.value_or(content::kLoadingScene));
     installSaveNotice(engine);
 
-    std::vector<ScriptTap> taps;
-    if (!opt.script.empty()) {
-        std::ifstream in(opt.script);
-        if (!in) {
-            std::fprintf(stderr, "crossway: cannot read the script %s\n", opt.script.c_str());
-            return 2;
-        }
-        std::stringstream text;
-        text << in.rdbuf();
-        ScriptParse script = parseScript(text.str());
-        if (!script.error.empty()) {
-            std::fprintf(stderr, "crossway: %s: %s\n", opt.script.c_str(), script.error.c_str());
-            return 2;
-        }
-        taps = std::move(script.taps);
-    }
 
     PointerFeed pointer;
     AutoPlayer bot;
