@@ -30,6 +30,7 @@
 #include "game/GameManager.h"
 #include "game/cars.h"
 #include "game/infoGetter.h"
+#include "progress/saved_progress.h"
 #include "ui/UiManager.h"
 #include "world/CameraManager.h"
 #include "platform/headless_backend.h"
@@ -100,7 +101,7 @@ struct RunStats {
     std::vector<engine::Ref<engine::GameObject>> labels;
 
     void afterFrame(engine::Engine& engine) {
-        int money = engine.prefs().getInt("money", 0);
+        int money = progress::Progress(engine.prefs()).money();
         int nowLoads = engine.sceneManager().loadCount(content::kGameScene);
         if (loads >= 0 && nowLoads != loads && popupSeen) {
             outcomes.push_back(infoGetter::canGoNext ? "cleared" : "failed");
@@ -162,8 +163,9 @@ std::string jsonArray(const std::vector<std::string>& items) {
 
 std::string report(engine::Engine& engine, int64_t frames, const RunStats& stats) {
     JsonObject j;
-    j.add("level", engine.prefs().getInt("level", 0))
-        .add("money", engine.prefs().getInt("money", 0))
+    progress::Progress saved(engine.prefs());
+    j.add("level", saved.level())
+        .add("money", saved.money())
         .add("frames", static_cast<long long>(frames))
         .add("scene", engine.sceneManager().activeBuildIndex());
     if (auto* gm = engine.scene().findObjectOfType<GameManager>(true)) {
@@ -229,12 +231,14 @@ int main(int argc, char** argv) {
 
     // A window when there is a display; without one, a short headless demo by the bot.
     platform::ScreenshotRequest shot{opt.screenshot, opt.frames};
+    std::optional<platform::WindowSize> windowSize;
+    if (opt.windowWidth && opt.windowHeight) windowSize = {*opt.windowWidth, *opt.windowHeight};
     std::unique_ptr<platform::Backend> backend;
     bool demo = false;
     if (!opt.headless) {
         std::string error;
         bool noDisplay = false;
-        backend = platform::SdlBackend::open(log, shot, error, noDisplay);
+        backend = platform::SdlBackend::open(log, shot, windowSize, error, noDisplay);
         if (!backend) {
             std::printf("crossway: %s: playing a short demo headless\n",
                         noDisplay ? "no display" : error.c_str());
@@ -242,7 +246,7 @@ int main(int argc, char** argv) {
             if (shot.file.empty()) shot.file = dataDir / "demo.png";
         }
     }
-    if (!backend) backend = std::make_unique<platform::HeadlessBackend>(log, shot);
+    if (!backend) backend = std::make_unique<platform::HeadlessBackend>(log, shot, windowSize);
     const bool autoplay = opt.autoplay || demo;
     // A window plays until it is closed, unless told a number of frames.
     const bool windowed = !opt.headless && !demo;

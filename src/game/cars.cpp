@@ -8,7 +8,6 @@
 #include "engine/physics/collision.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/prefs/preferences.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/transform.h"
@@ -17,7 +16,9 @@
 #include "engine/ui/text.h"
 #include "game/AbriviateNumber.h"
 #include "game/GameManager.h"
+#include "game/emojiFollow.h"
 #include "game/screen_objects.h"
+#include "progress/saved_progress.h"
 #include "ui/sound_manager.h"
 #include "ui/vibration_demo.h"
 
@@ -112,6 +113,8 @@ void cars::onCollisionEnter(const engine::Collision& other) {
     Vec3 middle = (vehicle->transform().position() + transform().position()) * 0.5f;
     if (GameObject* fx = scene().instantiate(gm->crash, middle, engine::Quat::identity()))
         scene().destroy(*fx, 1.5f);
+    // The happy face of the release would hide the sad one, which goes behind the interface.
+    emojiFollow::removeFacesOf(scene(), gameObject());
     gm->spawnEmoji(false, &gameObject());
 }
 
@@ -166,9 +169,7 @@ void cars::countDown() {
         return;
     }
     --gotScore;
-    engine::Preferences& prefs = engine().prefs();
-    int32_t money = prefs.getInt("money", 0) + 1;
-    prefs.setInt("money", money);
+    int32_t money = progress::Progress(engine().prefs()).earn(1);
     if (label)
         if (auto* text = label->getComponent<engine::Text>())
             text->setText(AbriviateNumber::GetAbreviation(money));

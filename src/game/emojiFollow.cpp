@@ -10,6 +10,11 @@ void emojiFollow::start() {
     scene().destroy(gameObject(), kLifetime);
 }
 
+void emojiFollow::removeFacesOf(engine::Scene& scene, const engine::GameObject& car) {
+    for (emojiFollow* face : scene.findObjectsOfType<emojiFollow>(true))
+        if (face->targetCar.get() == &car) scene.destroy(face->gameObject());
+}
+
 void emojiFollow::update() {
     engine::GameObject* car = targetCar.get();
     engine::Camera* camera = engine::Camera::main(scene());

@@ -13,6 +13,10 @@ public:
     void start() override;
     void update() override;
 
+    /// Takes away every face following `car`, as a crash does before its sad face comes up:
+    /// a car shows one face at a time.
+    static void removeFacesOf(engine::Scene& scene, const engine::GameObject& car);
+
     /// Where the face sits from the car's screen point: left of it and above.
     static constexpr engine::Vec2 kOffset{-75, 140};
     static constexpr float kLifetime = 5.0f;

@@ -23,6 +23,11 @@ struct Services;
 
 namespace platform {
 
+/// A window's size in the system's units; the offscreen frame's size in pixels.
+struct WindowSize {
+    int width = 0, height = 0;
+};
+
 /// A frame to keep as a PNG: `frame` (1 is the first), or the last one when unset.
 struct ScreenshotRequest {
     std::filesystem::path file;  ///< empty: none

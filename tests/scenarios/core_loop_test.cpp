@@ -242,6 +242,40 @@ TEST_F(CoreLoop, ACarDrivenIntoAVehicleCrashesOnceAndFreezesTheLevel) {
     EXPECT_EQ(camera(), cam);
 }
 
+TEST_F(CoreLoop, ACrashAfterTheHappyFaceLeavesOnlyTheSadFaceOverTheCar) {
+    load(4);
+    clearRoad();
+    startPlay();
+    waitForCamera();
+    cars* car = front();
+    ASSERT_NE(car, nullptr);
+    float side = car->destPos > 0 ? 1.0f : -1.0f;
+    Vec3 at = car->transform().position();
+    // A still vehicle well down the near lane: the car is happy on its way before it hits.
+    GameObject* v = scene.instantiate("vehicles/sedan");
+    v->transform().setRotation(engine::Quat::euler(0, side > 0 ? 0.0f : 180.0f, 0));
+    v->transform().setPosition({1.5f * side, 0, at.z + 16 * side});
+    frame();
+    v->getComponent<vehicleController>()->brakeSpeed = true;
+
+    tap();
+    int happyAt = -1;
+    for (int i = 0; i < 240 && !gm().isGameOver; ++i) {
+        frame();
+        if (happyAt < 0 && !scene.findObjectsOfType<emojiFollow>().empty()) happyAt = i;
+    }
+    ASSERT_TRUE(gm().isGameOver);
+    ASSERT_GE(happyAt, 0) << "the happy face came up before the crash";
+    frame(2);
+    std::vector<emojiFollow*> faces = scene.findObjectsOfType<emojiFollow>(true);
+    ASSERT_EQ(faces.size(), 1u) << "one face over the crashed car";
+    EXPECT_EQ(faces[0]->targetCar.get(), &car->gameObject());
+    const auto& sad = gm().sadFaces;
+    EXPECT_NE(std::find(sad.begin(), sad.end(),
+                        faces[0]->gameObject().getComponent<engine::Image>()->sprite()),
+              sad.end());
+}
+
 TEST_F(CoreLoop, PickupPaysTwentyOneDollarAStep) {
     load(1);
     clearRoad();
