@@ -18,6 +18,7 @@
 #include "app/demo.h"
 #include "app/options.h"
 #include "app/report.h"
+#include "app/save_notice.h"
 #include "app/script.h"
 #include "content/content.h"
 #include "engine/engine.h"
@@ -234,7 +235,7 @@ int main(int argc, char** argv) {
     std::optional<platform::WindowSize> windowSize;
     if (opt.windowWidth && opt.windowHeight) windowSize = {*opt.windowWidth, *opt.windowHeight};
     std::unique_ptr<platform::Backend> backend;
-    bool demo = false;
+    bool demo = false, demoPicksPicture = false;
     if (!opt.headless) {
         std::string error;
         bool noDisplay = false;
@@ -243,6 +244,8 @@ int main(int argc, char** argv) {
             std::printf("crossway: %s: playing a short demo headless\n",
                         noDisplay ? "no display" : error.c_str());
             demo = true;
+            // Unless told otherwise, the picture is of play, whenever the bot gets there.
+            demoPicksPicture = shot.file.empty();
             if (shot.file.empty()) shot.file = dataDir / "demo.png";
         }
     }
@@ -268,6 +271,7 @@ int main(int argc, char** argv) {
                      opt.adViewer.empty() ? (windowed ? "person" : "watch") : opt.adViewer)});
     content::registerAll(engine);
     engine.sceneManager().loadSceneNow(opt.startScene.value_or(content::kLoadingScene));
+    installSaveNotice(engine);
 
     std::vector<ScriptTap> taps;
     if (!opt.script.empty()) {
@@ -317,9 +321,11 @@ int main(int argc, char** argv) {
         engine.tick(backend->frameSeconds());
         stats.afterFrame(engine);
         ran = frame;
-        if (demo)
+        if (demo) {
             for (const std::string& line : narrator.afterFrame(engine, frame))
                 std::printf("%s\n", line.c_str());
+            if (demoPicksPicture && narrator.pictureFrame(engine)) backend->screenshotAt(frame);
+        }
         backend->endFrame(engine, frame);
         // One more frame, so the report sees the next level set up.
         if (frame == stopAt) break;
@@ -347,6 +353,14 @@ int main(int argc, char** argv) {
                     (stalled ? ": no level ended in the last ten minutes of play" : ""));
 
     if (opt.report) std::printf("%s\n", report(engine, ran, stats).c_str());
+    // Progress that only lived in memory is a failed run, whatever else went well.
+    prefs->flush();
+    if (!prefs->canWrite() || prefs->hasUnsavedChanges()) {
+        std::fprintf(stderr, "crossway: progress %s: %s\n",
+                     prefs->hasUnsavedChanges() ? "was not saved" : "cannot be saved",
+                     prefs->problem().c_str());
+        return 3;
+    }
     // An asked-for screenshot that could not be made, or levels that were not all played, is
     // a failed run (the log says why).
     if (!opt.screenshot.empty() && !backend->screenshotWritten()) return 1;
