@@ -48,6 +48,8 @@ public:
     virtual void endFrame(engine::Engine& engine, int64_t frame) = 0;
     /// Called once when the run ends; writes a screenshot still owed.
     virtual void finish(engine::Engine& engine) = 0;
+    /// Keeps frame `frame` as the screenshot instead of the one asked for, if none is written.
+    virtual void screenshotAt(int64_t frame) = 0;
     /// Where the screenshot went, once written.
     virtual std::optional<std::filesystem::path> screenshotWritten() const = 0;
 };

@@ -38,6 +38,7 @@ public:
     float frameSeconds() const override { return 1.0f / 60.0f; }
     void endFrame(engine::Engine& engine, int64_t frame) override;
     void finish(engine::Engine& engine) override;
+    void screenshotAt(int64_t frame) override { capture_.retarget(frame); }
     std::optional<std::filesystem::path> screenshotWritten() const override {
         return capture_.written();
     }

@@ -72,7 +72,7 @@ std::unique_ptr<SdlBackend> SdlBackend::open(engine::Log& log, ScreenshotRequest
     b->screen_ = std::make_unique<WindowScreen>(*b->window_);
     b->audio_ = std::make_unique<SdlAudio>(log);
     b->haptics_ = std::make_unique<RumbleHaptics>();
-    b->urls_ = std::make_unique<SdlUrlOpener>();
+    b->urls_ = std::make_unique<SdlUrlOpener>(log);
     b->lastFrameStart_ = SDL_GetPerformanceCounter();
     return b;
 }

@@ -181,5 +181,6 @@ void UiManager::writeVisitText() {
 }
 
 void UiManager::openUrl(std::string_view url) {
-    if (!engine().urls().open(url)) engine().log().warning("could not open " + std::string(url));
+    // The platform logs an address it cannot open, and why; the game goes on either way.
+    (void)engine().urls().open(url);
 }

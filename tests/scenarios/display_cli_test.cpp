@@ -139,7 +139,21 @@ TEST(Display, WithNoDisplayItSaysSoAndPlaysADemo) {
     ASSERT_NE(at, std::string::npos) << r.out;
     std::string file = r.out.substr(at + wrote.size());
     file = file.substr(0, file.find('\n'));
-    EXPECT_TRUE(readPngHeader(file).valid) << file;
+    EXPECT_EQ(fs::path(file), dir / "demo.png");
+    // The picture is of play, not of a full-screen advert's card (the banner strip is small).
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load(file.c_str(), &w, &h, &n, 3);
+    ASSERT_NE(px, nullptr) << file;
+    int advert = 0;
+    for (int i = 0; i < w * h; ++i) {
+        const unsigned char* p = px + static_cast<size_t>(i) * 3;
+        auto near = [&](int r, int g, int b) {
+            return std::abs(p[0] - r) + std::abs(p[1] - g) + std::abs(p[2] - b) < 24;
+        };
+        advert += near(0xF4, 0xF1, 0xE8);
+    }
+    stbi_image_free(px);
+    EXPECT_LT(advert, w * h / 4) << "an advert covers the demo's picture";
 }
 
 TEST(Display, ALevelOpensOnAStreetNotOnTheSky) {
