@@ -13,6 +13,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/services/log.h"
 #include "platform/font.h"
+#include "platform/particle_renderer.h"
 #include "platform/ui_atlas.h"
 #include "platform/ui_mesh.h"
 
@@ -211,6 +212,7 @@ struct Renderer::Impl {
     UiAtlas atlas;
     std::unique_ptr<Font> regular, bold;
     std::unique_ptr<UiMesh> ui;
+    std::unique_ptr<ParticleRenderer> particles;  // null: effects are not drawn
     FrameStats stats;
     int errorsLogged = 0;
     int64_t frame = 0;
@@ -301,6 +303,8 @@ struct Renderer::Impl {
         regular = Font::load(options.font, atlas, log);
         bold = Font::load(options.boldFont, atlas, log);
         ui = std::make_unique<UiMesh>(atlas, regular.get(), bold ? bold.get() : regular.get());
+        particles = ParticleRenderer::create(log);
+        if (!particles) log.warning("particle effects are not drawn");
         check("setting up the renderer");
         return true;
     }
@@ -441,12 +445,17 @@ struct Renderer::Impl {
             check("drawing the shadows");
         }
         glBindVertexArray(0);
+        if (particles) {
+            ParticleFog fog{{kSky[0], kSky[1], kSky[2]}, kFogNear, kFogFar};
+            particles->drawWorld(engine, view, proj, fog, stats);
+            check("drawing the particles");
+        }
     }
 
     void drawInterface(engine::Engine& engine, int width, int height) {
         ui->build(engine, width, height);
         stats.uiQuads = ui->quads();
-        if (ui->vertices().empty()) return;
+        if (ui->vertices().empty() && ui->particleLayers().empty()) return;
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
         glEnable(GL_BLEND);
@@ -468,8 +477,26 @@ struct Renderer::Impl {
         glBufferData(GL_ARRAY_BUFFER,
                      static_cast<GLsizeiptr>(ui->vertices().size() * sizeof(UiVertex)),
                      ui->vertices().data(), GL_STREAM_DRAW);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(ui->vertices().size()));
-        ++stats.drawCalls;
+        // Particle systems on a canvas cut the interface's one call where they stack.
+        size_t from = 0;
+        auto drawUpTo = [&](size_t to) {
+            if (to <= from) return;
+            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(from), static_cast<GLsizei>(to - from));
+            ++stats.drawCalls;
+            from = to;
+        };
+        for (const UiMesh::ParticleLayer& layer : ui->particleLayers()) {
+            if (!particles) break;
+            drawUpTo(layer.firstVertex);
+            particles->drawInterface(engine, *layer.system, layer.toScreen, width, height, stats);
+            glDisable(GL_DEPTH_TEST);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                GL_ONE_MINUS_SRC_ALPHA);
+            glBindTexture(GL_TEXTURE_2D, atlasTexture);
+            glUseProgram(uiProgram);
+            glBindVertexArray(uiVao);
+        }
+        drawUpTo(ui->vertices().size());
         glBindVertexArray(0);
         check("drawing the interface");
     }

@@ -33,6 +33,7 @@ struct FrameStats {
     int meshInstances = 0;
     int triangles = 0;
     int uiQuads = 0;
+    int particles = 0;
 };
 
 class Renderer {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/engine.h"
+#include "engine/particles/particle_system.h"
 #include "engine/render/sprite_art.h"
 #include "engine/scene/game_object.h"
 #include "engine/services/log.h"
@@ -162,6 +163,7 @@ const AtlasRegion& UiMesh::spriteRegion(engine::Engine& engine, const std::strin
 
 void UiMesh::build(engine::Engine& engine, int width, int height) {
     vertices_.clear();
+    particleLayers_.clear();
     std::vector<Item> items;
     for (const engine::GameObject* root : engine.scene().roots())
         collect(*root, nullptr, {}, width, height, items);
@@ -190,6 +192,11 @@ void UiMesh::build(engine::Engine& engine, int width, int height) {
                 addText(*text, rect, toScreen);
             }
         }
+        if (const auto* ps = item.object->getComponent<engine::ParticleSystem>();
+            ps && ps->isActiveAndEnabled() && ps->particleCount() > 0)
+            particleLayers_.push_back({vertices_.size(), ps,
+                                       {toScreen.a, toScreen.b, toScreen.c, toScreen.d,
+                                        toScreen.e, toScreen.f}});
     }
 }
 

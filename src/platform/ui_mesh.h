@@ -17,6 +17,7 @@
 namespace engine {
 class Engine;
 class Image;
+class ParticleSystem;
 class Text;
 struct SpritePixels;
 }  // namespace engine
@@ -43,6 +44,15 @@ public:
     /// Quads (or quad-equivalents) built by the last build().
     int quads() const { return static_cast<int>(vertices_.size() / 6); }
 
+    /// A particle system on a canvas, drawn after the vertices before `firstVertex`;
+    /// `toScreen` maps its canvas units to pixels as {a, b, c, d, e, f}: (a x + c y + e, b x + d y + f).
+    struct ParticleLayer {
+        size_t firstVertex;
+        const engine::ParticleSystem* system;
+        float toScreen[6];
+    };
+    const std::vector<ParticleLayer>& particleLayers() const { return particleLayers_; }
+
     struct Builder;
     struct Affine;
 
@@ -63,6 +73,7 @@ private:
     const Font* bold_;
     std::unordered_map<std::string, CachedSprite> sprites_;
     std::vector<UiVertex> vertices_;
+    std::vector<ParticleLayer> particleLayers_;
 };
 
 }  // namespace platform
