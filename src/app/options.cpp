@@ -25,6 +25,7 @@ const char* usageText() {
            "                [--script FILE] [--autoplay] [--autoplay-triple] [--levels N]\n"
            "                [--start-scene N] [--dump-prefs] [--report] [--help]\n"
            "                [--ads MODE] [--ad-viewer POLICY] [--offline] [--screenshot FILE]\n"
+           "                [--no-effects]\n"
            "  --headless      run without a window, as fast as possible, 1/60 s per frame\n"
            "  --frames N      stop after N frames (headless default: 600)\n"
            "  --seed N        seed the random generator (32-bit integer)\n"
@@ -43,6 +44,7 @@ const char* usageText() {
            "                  close-early, never-close, person (a tap on close; window default)\n"
            "  --offline       the device has no network: no adverts at all\n"
            "  --screenshot FILE  write the frame given by --frames (else the last) as a PNG\n"
+           "  --no-effects    no particle effects (sparks, smoke, confetti); play is unchanged\n"
            "  (without --headless the game opens a window; with no display it plays a demo)\n";
 }
 
@@ -87,6 +89,8 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             o.seed = n;
         } else if (a == "--offline") {
             o.offline = true;
+        } else if (a == "--no-effects") {
+            o.effects = false;
         } else if (a == "--ads") {
             if (!value(v)) return r;
             if (!adnet::parseMode(v)) {

@@ -62,7 +62,7 @@ void registerEffectSprites(engine::SpriteArt& art) {
         return paint(64, 16, [](float x, float y) {
             float along = smooth(-1.0f, 0.3f, x) * (1 - smooth(0.75f, 1.0f, x));
             float across = std::max(0.0f, 1 - y * y);
-            return along * across * across;
+            return along * across * across * 1.4f;  // a solid white core
         });
     });
     art.add(kFxPuff, [] {
@@ -79,7 +79,7 @@ void registerEffectSprites(engine::SpriteArt& art) {
                     float r2 = dx * dx + dy * dy;
                     if (r2 < 1) a = std::max(a, (1 - r2) * (1 - r2 * 0.5f));
                 }
-                return a * 0.9f;
+                return a * 1.1f;
             },
             [](float, float y) { return 0.82f + 0.18f * (y * 0.5f + 0.5f); });
     });
