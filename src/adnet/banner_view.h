@@ -1,6 +1,8 @@
 #pragma once
 // BannerView: a strip at the top or bottom of the screen that loads one advert and shows it
-// while shown. An interface object of its own, kept through scene loads. Create, show, hide
+// while shown. An interface object of its own, kept through scene loads. Like the package's
+// own view on a phone, it keeps its taps: a press on the strip is a click on the advert and
+// reaches nothing behind it. Create, show, hide
 // and destroy on the main thread; its load events arrive on the network thread.
 
 #include <memory>
@@ -28,6 +30,7 @@ public:
     Event<> onBannerAdLoaded;
     Event<AdError> onBannerAdLoadFailed;
     Event<> onAdImpressionRecorded;
+    Event<> onAdClicked;
 
     void loadAd(const AdRequest& request);
     void show();

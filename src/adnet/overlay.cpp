@@ -191,6 +191,7 @@ void BannerView::build(AdNetwork& network) {
     GameObject& root = s.createObject(kBannerName);
     auto& canvas = root.addComponent<engine::Canvas>();
     canvas.sortingOrder = kBannerSortingOrder;
+    canvas.capturesPointer = true;
     s.dontDestroyOnLoad(root);
     root.addComponent<BannerStrip>().view = weak_from_this();
     // The size is in pixels; the strip lays out in the canvas's reference units.
@@ -200,7 +201,13 @@ void BannerView::build(AdNetwork& network) {
     float edge = position_ == AdPosition::Bottom ? 0.0f : 1.0f;
     GameObject& strip =
         node(s, "strip", &root.transform(), {0.5f, edge}, {0.5f, edge}, {}, size, {0.5f, edge});
-    fillColour(strip, kCard).raycastTarget = false;
+    fillColour(strip, kCard);
+    // The whole strip is the advert's link.
+    strip.addComponent<engine::Button>().addListener([weak = weak_from_this()] {
+        auto self = weak.lock();
+        auto network = self ? self->network_.lock() : nullptr;
+        if (network) network->post(0, [self] { self->onAdClicked.raise(); });
+    });
     GameObject& badge = node(s, "badge", &strip.transform(), {0, 0.5f}, {0, 0.5f}, {20, 0},
                              {180, size.y * 0.6f}, {0, 0.5f});
     fillColour(badge, kBadge).raycastTarget = false;

@@ -2,11 +2,11 @@
 
 #include "ads/AdmobManager.h"
 #include "engine/engine.h"
-#include "engine/prefs/preferences.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/services/log.h"
 #include "engine/services/network.h"
+#include "progress/saved_progress.h"
 
 void AdsManager::awake() {
     if (Instance && Instance.get() != this) {
@@ -77,13 +77,14 @@ void AdsManager::AfterRV() {
 void AdsManager::StopSound() {
     engine().time().setTimeScale(0);
     IsAdsRunning = true;
-    engine().prefs().setInt("MusicPref", 0);
+    progress::Progress(engine().prefs()).setAdMusic(false);
 }
 
 void AdsManager::StartSound() {
     engine().time().setTimeScale(1);
     IsAdsRunning = false;
-    if (engine().prefs().getInt("Temp_Music", 1) == 1) engine().prefs().setInt("MusicPref", 1);
+    progress::Progress saved(engine().prefs());
+    if (saved.adMusicOn()) saved.setAdMusic(true);
 }
 
 void AdsManager::DecideInter_Ad() {

@@ -18,6 +18,7 @@
 #include "app/demo.h"
 #include "app/options.h"
 #include "app/report.h"
+#include "app/save_notice.h"
 #include "app/script.h"
 #include "content/content.h"
 #include "engine/engine.h"
@@ -30,6 +31,7 @@
 #include "game/GameManager.h"
 #include "game/cars.h"
 #include "game/infoGetter.h"
+#include "progress/saved_progress.h"
 #include "ui/UiManager.h"
 #include "world/CameraManager.h"
 #include "platform/headless_backend.h"
@@ -99,7 +101,7 @@ struct RunStats {
     std::vector<engine::Ref<engine::GameObject>> labels;
 
     void afterFrame(engine::Engine& engine) {
-        int money = engine.prefs().getInt("money", 0);
+        int money = progress::Progress(engine.prefs()).money();
         int nowLoads = engine.sceneManager().loadCount(content::kGameScene);
         if (loads >= 0 && nowLoads != loads && popupSeen) {
             outcomes.push_back(infoGetter::canGoNext ? "cleared" : "failed");
@@ -161,8 +163,9 @@ std::string jsonArray(const std::vector<std::string>& items) {
 
 std::string report(engine::Engine& engine, int64_t frames, const RunStats& stats) {
     JsonObject j;
-    j.add("level", engine.prefs().getInt("level", 0))
-        .add("money", engine.prefs().getInt("money", 0))
+    progress::Progress saved(engine.prefs());
+    j.add("level", saved.level())
+        .add("money", saved.money())
         .add("frames", static_cast<long long>(frames))
         .add("scene", engine.sceneManager().activeBuildIndex());
     if (auto* gm = engine.scene().findObjectOfType<GameManager>(true)) {
@@ -228,20 +231,24 @@ int main(int argc, char** argv) {
 
     // A window when there is a display; without one, a short headless demo by the bot.
     platform::ScreenshotRequest shot{opt.screenshot, opt.frames};
+    std::optional<platform::WindowSize> windowSize;
+    if (opt.windowWidth && opt.windowHeight) windowSize = {*opt.windowWidth, *opt.windowHeight};
     std::unique_ptr<platform::Backend> backend;
-    bool demo = false;
+    bool demo = false, demoPicksPicture = false;
     if (!opt.headless) {
         std::string error;
         bool noDisplay = false;
-        backend = platform::SdlBackend::open(log, shot, error, noDisplay);
+        backend = platform::SdlBackend::open(log, shot, windowSize, error, noDisplay);
         if (!backend) {
             std::printf("crossway: %s: playing a short demo headless\n",
                         noDisplay ? "no display" : error.c_str());
             demo = true;
+            // Unless told otherwise, the picture is of play, whenever the bot gets there.
+            demoPicksPicture = shot.file.empty();
             if (shot.file.empty()) shot.file = dataDir / "demo.png";
         }
     }
-    if (!backend) backend = std::make_unique<platform::HeadlessBackend>(log, shot);
+    if (!backend) backend = std::make_unique<platform::HeadlessBackend>(log, shot, windowSize);
     const bool autoplay = opt.autoplay || demo;
     // A window plays until it is closed, unless told a number of frames.
     const bool windowed = !opt.headless && !demo;
@@ -266,6 +273,7 @@ int main(int argc, char** argv) {
                      opt.adViewer.empty() ? (windowed ? "person" : "watch") : opt.adViewer)});
     content::registerAll(engine);
     engine.sceneManager().loadSceneNow(opt.startScene.value_or(content::kLoadingScene));
+    installSaveNotice(engine);
 
     std::vector<ScriptTap> taps;
     if (!opt.script.empty()) {
@@ -311,9 +319,11 @@ int main(int argc, char** argv) {
         engine.tick(backend->frameSeconds());
         stats.afterFrame(engine);
         ran = frame;
-        if (demo)
+        if (demo) {
             for (const std::string& line : narrator.afterFrame(engine, frame))
                 std::printf("%s\n", line.c_str());
+            if (demoPicksPicture && narrator.pictureFrame(engine)) backend->screenshotAt(frame);
+        }
         backend->endFrame(engine, frame);
         // One more frame, so the report sees the next level set up.
         if (frame == stopAt) break;
@@ -332,6 +342,14 @@ int main(int argc, char** argv) {
                     " level ends of the " + std::to_string(*opt.levels) + " asked for");
 
     if (opt.report) std::printf("%s\n", report(engine, ran, stats).c_str());
+    // Progress that only lived in memory is a failed run, whatever else went well.
+    prefs->flush();
+    if (!prefs->canWrite() || prefs->hasUnsavedChanges()) {
+        std::fprintf(stderr, "crossway: progress %s: %s\n",
+                     prefs->hasUnsavedChanges() ? "was not saved" : "cannot be saved",
+                     prefs->problem().c_str());
+        return 3;
+    }
     // An asked-for screenshot that could not be made, or levels that were not all played, is
     // a failed run (the log says why).
     if (!opt.screenshot.empty() && !backend->screenshotWritten()) return 1;

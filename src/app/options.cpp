@@ -8,6 +8,9 @@
 
 namespace {
 
+// Small enough for a thumbnail, large enough for a wide display; GL takes 8192 everywhere.
+constexpr int kMinWindowSide = 16, kMaxWindowSide = 8192;
+
 template <class T>
 bool parseNumber(const std::string& text, T& out, T min, T max) {
     T value{};
@@ -25,7 +28,7 @@ const char* usageText() {
            "                [--script FILE] [--autoplay] [--autoplay-triple] [--levels N]\n"
            "                [--start-scene N] [--dump-prefs] [--report] [--help]\n"
            "                [--ads MODE] [--ad-viewer POLICY] [--offline] [--screenshot FILE]\n"
-           "                [--no-effects]\n"
+           "                [--window-size WxH] [--no-effects]\n"
            "  --headless      run without a window, as fast as possible, 1/60 s per frame\n"
            "  --frames N      stop after N frames (headless default: 600)\n"
            "  --seed N        seed the random generator (32-bit integer)\n"
@@ -44,6 +47,9 @@ const char* usageText() {
            "                  close-early, never-close, person (a tap on close; window default)\n"
            "  --offline       the device has no network: no adverts at all\n"
            "  --screenshot FILE  write the frame given by --frames (else the last) as a PNG\n"
+           "  --window-size WxH  the window's size (headless: the picture's), e.g. 1000x560;\n"
+           "                  the portrait frame is fitted inside with bars around it\n"
+           "  --help          print this help and exit\n"
            "  --no-effects    no particle effects (sparks, smoke, confetti); play is unchanged\n"
            "  (without --headless the game opens a window; with no display it plays a demo)\n";
 }
@@ -142,6 +148,20 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
                 return r;
             }
             o.startScene = n;
+        } else if (a == "--window-size") {
+            if (!value(v)) return r;
+            const size_t x = v.find('x');
+            int w = 0, h = 0;
+            if (x == std::string::npos ||
+                !parseNumber<int>(v.substr(0, x), w, kMinWindowSide, kMaxWindowSide) ||
+                !parseNumber<int>(v.substr(x + 1), h, kMinWindowSide, kMaxWindowSide)) {
+                r.error = "bad value for --window-size: '" + v + "' (WIDTHxHEIGHT, each " +
+                          std::to_string(kMinWindowSide) + " to " + std::to_string(kMaxWindowSide) +
+                          ")";
+                return r;
+            }
+            o.windowWidth = w;
+            o.windowHeight = h;
         } else if (a == "--data-dir") {
             if (!value(v)) return r;
             if (v.empty()) {

@@ -28,6 +28,8 @@ struct Options {
     bool autoplayTriple = false;  // the bot also presses the x3 button before claiming
     std::optional<int64_t> levels;  // stop after this many level ends
     bool effects = true;  // particle effects; off changes nothing but what is drawn
+    /// The window's size, and the offscreen picture's; empty: 540 × 960 (window), 1080 × 1920.
+    std::optional<int> windowWidth, windowHeight;
 };
 
 struct ParseResult {

@@ -11,6 +11,7 @@
 #include "engine/ui/animator.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "progress/saved_progress.h"
 #include "reward/DailyReward.h"
 
 namespace content {
@@ -107,7 +108,7 @@ void buildDailyReward(Scene& s, GameObject& rewardCanvas) {
     decor(s, "shine", c, at({0.5f, 0.5f}, {0, 90}, {700, 700}), {"ui/glow"}, palette::kCoinGold);
     GameObject& carParent = makeNode(s, "carParent", c, at({0.5f, 0.5f}, {0, 90}, {480, 384}));
     for (int n = DailyReward::kFirstGiftCar; n <= DailyReward::kLastGiftCar; ++n) {
-        Image& car = decor(s, "car" + std::to_string(n), carParent.transform(), fill(),
+        Image& car = decor(s, progress::carKey(n), carParent.transform(), fill(),
                            {"ui/carBody"}, carPaint(n));
         decor(s, "trim", car.transform(), fill(), {"ui/carTrim"});
         car.gameObject().setActive(false);  // the one on offer is shown at the opening

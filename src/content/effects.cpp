@@ -251,7 +251,6 @@ void addClearCelebration(Scene& s, Transform& popup) {
 
 void registerEffects(Engine& engine) {
     // The car's crash burst is removed by the car that made it.
-    registerEffectSprites(engine.spriteArt());
     engine.resources().add(kCrashEffect, [](Scene& s) -> GameObject& {
         return impactBurst(s, "crashEffect", 1.0f);
     });

@@ -23,6 +23,7 @@
 #include "garage/scrollScript.h"
 #include "garage/storeController.h"
 #include "garage/storeManager.h"
+#include "progress/saved_progress.h"
 #include "world/Rotator.h"
 #include "world/showWithMe.h"
 
@@ -84,7 +85,7 @@ Showroom buildShowroom(Scene& s) {
     stand.addComponent<MeshRenderer>().mesh = carStandMesh(3.0f);
     stand.addComponent<Rotator>().speed = 40;
     for (int n = 1; n <= kCars; ++n) {
-        GameObject& car = s.createObject(storeController::carKey(n), &stand.transform());
+        GameObject& car = s.createObject(progress::carKey(n), &stand.transform());
         car.transform().setLocalPosition({0, 0.18f, 0});
         car.transform().setLocalRotation(Quat::euler(0, 210, 0));
         car.addComponent<MeshRenderer>().mesh = carMesh(n);
@@ -111,7 +112,7 @@ Text& label(Scene& s, std::string name, Transform& parent, const Layout& l, std:
 
 // A slot: its own image, then child 0 the selection mark, child 1 the car, child 2 the cover.
 void buildSlot(Scene& s, Transform& page, int number, Vec2 at_) {
-    Image& slot = makeImage(s, storeController::carKey(number), page,
+    Image& slot = makeImage(s, progress::carKey(number), page,
                             at({0.5f, 0.5f}, at_, {280, 185}), {"ui/panel"}, kSlot);
     Transform& t = slot.transform();
     decor(s, "mark", t, fill(), {"ui/panel"}, palette::kCoinGold);

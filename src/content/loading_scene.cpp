@@ -11,6 +11,7 @@
 #include "content/vehicle_models.h"
 #include "engine/render/mesh_builder.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/paint_ahead.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
@@ -131,6 +132,9 @@ void buildLoadingScene(Scene& s) {
     wheel.gameObject().addComponent<Animator>().clip = AnimatorClip::Spin;
     makeText(s, "loadingText", c, at({0.5f, 0}, {40, 250}, {300, 80}), "Loading...", 54,
              Color::white(), TextAlign::Left);
+
+    // What the loading screen is for: the game's pictures are ready before play begins.
+    s.createObject("paintAhead").addComponent<PaintAhead>();
 }
 
 }  // namespace content

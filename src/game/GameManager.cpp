@@ -8,7 +8,7 @@
 #include "engine/engine.h"
 #include "engine/render/sprite_art.h"
 #include "engine/scene/camera.h"
-#include "engine/prefs/preferences.h"
+#include "engine/services/log.h"
 #include "engine/services/network.h"
 #include "engine/services/random.h"
 #include "engine/services/screen.h"
@@ -18,6 +18,8 @@
 #include "game/AbriviateNumber.h"
 #include "game/infoGetter.h"
 #include "game/screen_objects.h"
+#include "progress/saturating.h"
+#include "progress/saved_progress.h"
 #include "ui/sound_manager.h"
 #include "ui/vibration_demo.h"
 
@@ -56,19 +58,19 @@ void GameManager::spawnNativeCity() {
 void GameManager::start() {
     sManager = scene().findObjectOfType<SoundManager>();
     vibro = scene().findObjectOfType<VibrationDemo>();
-    engine::Preferences& prefs = engine().prefs();
-    if (prefs.getInt("level", 0) == 0) prefs.setInt("level", 1);
-    setActive(handObj.get(), prefs.getString("hndObj", "").empty());
+    progress::Progress saved(engine().prefs());
+    saved.startFirstLevel();
+    setActive(handObj.get(), saved.tutorialHandShown());
 
     if (auto* table = scene().findObjectOfType<infoGetter>()) table->managerLevel();
 
-    int32_t level = prefs.getInt("level", 0);
-    if (crntLvlTxt) crntLvlTxt->setText(std::to_string(level));
-    if (nxtLvlTxt) nxtLvlTxt->setText(std::to_string(level + 1));
+    int32_t level = saved.level();
+    if (crntLvlTxt) crntLvlTxt->setText(std::to_string(saved.shownLevel()));
+    if (nxtLvlTxt) nxtLvlTxt->setText(std::to_string(saved.shownNextLevel()));
 
     totalCars = static_cast<float>(junctionCount * carsOfJunction);
 
-    std::string money = AbriviateNumber::GetAbreviation(prefs.getInt("money", 0));
+    std::string money = AbriviateNumber::GetAbreviation(saved.money());
     setText(mainMoneyTxt.get(), money);
     setText(CMainMoney.get(), money);
     setText(LMainMoney.get(), money);
@@ -104,8 +106,8 @@ void GameManager::update() {
 // --- Level outcome ---------------------------------------------------------------------
 
 void GameManager::levelFail() {
-    engine::Preferences& prefs = engine().prefs();
-    std::string title = "Level " + std::to_string(prefs.getInt("level", 0));
+    std::string title =
+        "Level " + std::to_string(progress::Progress(engine().prefs()).shownLevel());
     setText(lvlCl, title);
     setText(lvlFl, title);
     if (sManager) sManager->onLose();
@@ -126,7 +128,7 @@ void GameManager::levelFail() {
     setText(LLvlPercentage, std::to_string(static_cast<int>(p)) + " % COMPLETED");
 
     setText(LGotReward, AbriviateNumber::GetAbreviation(scoreMoney));
-    setText(LX3Reward, AbriviateNumber::GetAbreviation(scoreMoney * 3));
+    setText(LX3Reward, AbriviateNumber::GetAbreviation(progress::mulSat(scoreMoney, 3)));
     setText(LNativeReward, AbriviateNumber::GetAbreviation(scoreMoney));
     showOneChild(failCharacter.get());
 }
@@ -134,8 +136,8 @@ void GameManager::levelFail() {
 void GameManager::levelClear() {
     // A level that has already failed cannot also be cleared.
     if (shown(failPop)) return;
-    engine::Preferences& prefs = engine().prefs();
-    std::string title = "Level " + std::to_string(prefs.getInt("level", 0));
+    std::string title =
+        "Level " + std::to_string(progress::Progress(engine().prefs()).shownLevel());
     setText(lvlCl, title);
     setText(lvlFl, title);
     if (sManager) sManager->onWon();
@@ -143,7 +145,7 @@ void GameManager::levelClear() {
     setActive(frontCanvas.get(), false);
     setActive(clearPop.get(), true);
     setText(CGotReward, AbriviateNumber::GetAbreviation(scoreMoney));
-    setText(CX3Reward, AbriviateNumber::GetAbreviation(scoreMoney * 3));
+    setText(CX3Reward, AbriviateNumber::GetAbreviation(progress::mulSat(scoreMoney, 3)));
     setText(CNativeReward, AbriviateNumber::GetAbreviation(scoreMoney));
     showOneChild(clearCharacter.get());
     infoGetter::canGoNext = true;
@@ -151,20 +153,18 @@ void GameManager::levelClear() {
 }
 
 void GameManager::unlockFromLvlPref() {
-    engine::Preferences& prefs = engine().prefs();
-    int32_t threshold = prefs.getInt("unlockLvlPref", 0);
-    if (prefs.getInt("level", 0) < threshold) return;
+    progress::Progress saved(engine().prefs());
+    if (saved.level() < saved.rewardCarLevel()) return;
     std::vector<int> candidates;
     for (int n = kFirstLevelRewardCar; n <= kLastLevelRewardCar; ++n)
-        if (prefs.getString("car" + std::to_string(n), "") != "isAvailable") candidates.push_back(n);
+        if (!saved.ownsCar(n)) candidates.push_back(n);
     if (candidates.empty()) return;
     // The last remaining candidate is drawn only once it is the only one.
     int c = static_cast<int>(candidates.size());
     int x = candidates[static_cast<size_t>(engine::Random::range(0, c - 1))];
-    std::string key = "car" + std::to_string(x);
-    prefs.setString(key, "isAvailable");
-    prefs.setString("recentCar", key);
-    prefs.setInt("unlockLvlPref", threshold + 10);
+    saved.grantCar(x);
+    saved.setRecentCar(x);
+    saved.raiseRewardCarLevel();
 }
 
 void GameManager::loadSelfScene() { interstitialAdShower(); }
@@ -208,17 +208,16 @@ void GameManager::getDollars() {
 }
 
 void GameManager::countDown() {
-    engine::Preferences& prefs = engine().prefs();
+    progress::Progress saved(engine().prefs());
     // A level of 0 or less (a damaged store) would never finish the count, or drain the
     // balance; such a count goes a dollar at a time.
-    int32_t step = std::max(prefs.getInt("level", 0), 1);
+    int32_t step = std::max(saved.level(), 1);
     if (totalGotDolllars != 0) {
-        totalGotDolllars = std::max(totalGotDolllars - step, 0);
+        totalGotDolllars = std::max(progress::subSat(totalGotDolllars, step), 0);
         std::string left = AbriviateNumber::GetAbreviation(totalGotDolllars);
         setText(CGotReward, left);
         setText(LGotReward, left);
-        prefs.setInt("money", prefs.getInt("money", 0) + step);
-        std::string money = AbriviateNumber::GetAbreviation(prefs.getInt("money", 0));
+        std::string money = AbriviateNumber::GetAbreviation(saved.earn(step));
         setText(mainMoneyTxt.get(), money);
         setText(CMainMoney.get(), money);
         setText(LMainMoney.get(), money);
@@ -254,7 +253,7 @@ void GameManager::dollarsFromRewardAds() {
 }
 
 void GameManager::afterRewardForDollars() {
-    scoreMoney *= 3;
+    scoreMoney = progress::mulSat(scoreMoney, 3);
     {
         bool fail = shown(failPop), clear = shown(clearPop);
         engine::Transform* parent = fail && !clear   ? &failPop->transform()
@@ -263,7 +262,7 @@ void GameManager::afterRewardForDollars() {
         burstDollars(scene(), parent);
     }
     std::string got = AbriviateNumber::GetAbreviation(scoreMoney);
-    std::string x3 = AbriviateNumber::GetAbreviation(scoreMoney * 3);
+    std::string x3 = AbriviateNumber::GetAbreviation(progress::mulSat(scoreMoney, 3));
     setText(LGotReward, got);
     setText(LX3Reward, x3);
     setText(LNativeReward, got);

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/math/color.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/ref.h"
@@ -113,6 +112,4 @@ public:
     /// The cars a cleared level can grant.
     static constexpr int kFirstLevelRewardCar = 31;
     static constexpr int kLastLevelRewardCar = 36;
-    /// Colour of a used (dimmed) control.
-    static constexpr engine::Color kDimmed{1, 1, 1, 0.5f};
 };

@@ -8,7 +8,6 @@
 #include "engine/physics/collision.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/prefs/preferences.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/transform.h"
@@ -19,6 +18,7 @@
 #include "game/GameManager.h"
 #include "game/emojiFollow.h"
 #include "game/screen_objects.h"
+#include "progress/saved_progress.h"
 #include "ui/sound_manager.h"
 #include "ui/vibration_demo.h"
 
@@ -169,9 +169,7 @@ void cars::countDown() {
         return;
     }
     --gotScore;
-    engine::Preferences& prefs = engine().prefs();
-    int32_t money = prefs.getInt("money", 0) + 1;
-    prefs.setInt("money", money);
+    int32_t money = progress::Progress(engine().prefs()).earn(1);
     if (label)
         if (auto* text = label->getComponent<engine::Text>())
             text->setText(AbriviateNumber::GetAbreviation(money));

@@ -1,8 +1,8 @@
 #include "game/infoGetter.h"
 
 #include "engine/engine.h"
-#include "engine/prefs/preferences.h"
 #include "game/GameManager.h"
+#include "progress/saved_progress.h"
 
 namespace {
 
@@ -38,17 +38,13 @@ LevelRow infoGetter::rowFor(int32_t level) {
 
 void infoGetter::awake() {
     gameManger = scene().findObjectOfType<GameManager>();
-    engine::Preferences& prefs = engine().prefs();
-    int32_t level = prefs.getInt("level", 0);
-    if (level == 0) {
-        prefs.setInt("level", 1);
-        return;
-    }
-    if (canGoNext) prefs.setInt("level", level + 1);
+    progress::Progress saved(engine().prefs());
+    if (saved.startFirstLevel()) return;
+    if (canGoNext) saved.advanceLevel();
 }
 
 void infoGetter::managerLevel() {
-    LevelRow row = rowFor(engine().prefs().getInt("level", 0));
+    LevelRow row = rowFor(progress::Progress(engine().prefs()).level());
     speedOfVehicle = row.speedOfVehicle;
     rotateSpeed = row.rotateSpeed;
     posMoveSpeed = row.posMoveSpeed;

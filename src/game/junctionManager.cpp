@@ -5,13 +5,14 @@
 
 #include "engine/engine.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/prefs/preferences.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/transform.h"
 #include "engine/services/random.h"
 #include "game/GameManager.h"
 #include "game/cars.h"
+#include "progress/saturating.h"
+#include "progress/saved_progress.h"
 #include "ui/UiManager.h"
 #include "ui/vibration_demo.h"
 #include "world/CameraManager.h"
@@ -28,7 +29,7 @@ CameraManager* rigOf(GameObject* cam) { return cam ? cam->getComponent<CameraMan
 
 void junctionManager::start() {
     vibro = scene().findObjectOfType<VibrationDemo>();
-    engine().prefs().setString("car1", "isAvailable");
+    progress::Progress(engine().prefs()).grantCar(1);
     uiManager = scene().findObjectOfType<UiManager>();
     gameManager = scene().findObjectOfType<GameManager>();
     if (engine::Camera* c = engine::Camera::main(scene())) cam = &c->gameObject();
@@ -38,9 +39,9 @@ void junctionManager::start() {
 
 void junctionManager::addAvailableCars() {
     intsToAdd.clear();
-    engine::Preferences& prefs = engine().prefs();
-    for (int32_t n = 1; n <= 36; ++n)
-        if (prefs.getString("car" + std::to_string(n), "") == "isAvailable") intsToAdd.push_back(n);
+    progress::Progress saved(engine().prefs());
+    for (int32_t n = 1; n <= progress::kCarCount; ++n)
+        if (saved.ownsCar(n)) intsToAdd.push_back(n);
 }
 
 void junctionManager::SpawnVehicles() {
@@ -118,7 +119,7 @@ void junctionManager::release(GameObject& car) {
 
     if (!gm) return;
     gm->carCountInverse += 1;
-    gm->scoreMoney += kDollarsPerCar;
+    gm->scoreMoney = progress::addSat(gm->scoreMoney, kDollarsPerCar);
 
     if (self.childCount() == 1 && !clearCall) {
         if (gm->junctionCount == 1) {
@@ -132,7 +133,8 @@ void junctionManager::release(GameObject& car) {
 
     GameObject* hand = gm->handObj.get();
     if (hand && hand->activeSelf()) {
-        if (engine().prefs().getInt("level", 0) >= 3) engine().prefs().setString("hndObj", "asdbhjcbc");
+        progress::Progress saved(engine().prefs());
+        if (saved.level() >= 3) saved.hideTutorialHandForGood();
         hand->setActive(false);
     }
 }

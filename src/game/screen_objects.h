@@ -27,6 +27,10 @@ void setText(engine::GameObject* o, const std::string& s);
 void setText(const engine::Ref<engine::Text>& t, const std::string& s);
 void setAnimator(engine::GameObject* o, bool on);
 
+/// A dimmed control's colour: white at half alpha. A bright one is opaque white.
+inline constexpr engine::Color kDimmed{1, 1, 1, 0.5f};
+inline constexpr engine::Color kBright{1, 1, 1, 1};
+
 /// A control acts only while its image is fully opaque.
 bool usable(engine::GameObject* control);
 /// A control's image and the text of its first child, to colour `c` (dimmed or bright).

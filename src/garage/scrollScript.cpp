@@ -5,12 +5,13 @@
 #include <string>
 
 #include "engine/engine.h"
-#include "engine/prefs/preferences.h"
 #include "engine/render/sprite_art.h"
 #include "engine/scene/scene.h"
 #include "engine/services/log.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
+#include "progress/saturating.h"
+#include "progress/saved_progress.h"
 #include "ui/sound_manager.h"
 
 using engine::GameObject;
@@ -36,7 +37,7 @@ void scrollScript::onEnable() {
     sManager = scene().findObjectOfType<SoundManager>();
     setActive(citiParent, false);
     setActive(homeUi, false);
-    startingPage = engine().prefs().getInt("cCrntPage", 0);
+    startingPage = progress::Progress(engine().prefs()).garagePage();
     scrollRectComponent = gameObject().getComponent<engine::ScrollRect>();
     scrollRectRect = gameObject().getComponent<engine::RectTransform>();
     container = scrollRectComponent ? scrollRectComponent->content : nullptr;
@@ -76,7 +77,7 @@ void scrollScript::SetPage(int32_t aPageIndex) {
     if (pagePositions.empty()) return;
     int32_t i = clampPage(aPageIndex);
     container->setAnchoredPosition(pagePositions[static_cast<size_t>(i)]);
-    engine().prefs().setInt("cCrntPage", i);
+    progress::Progress(engine().prefs()).setGaragePage(i);
 }
 
 void scrollScript::LerpToPage(int32_t aPageIndex) {
@@ -84,19 +85,19 @@ void scrollScript::LerpToPage(int32_t aPageIndex) {
     int32_t i = clampPage(aPageIndex);
     lerpTo = pagePositions[static_cast<size_t>(i)];
     lerp = true;
-    engine().prefs().setInt("cCrntPage", i);
+    progress::Progress(engine().prefs()).setGaragePage(i);
 }
 
 void scrollScript::NextScreen() {
-    LerpToPage(engine().prefs().getInt("cCrntPage", 0) + 1);
+    LerpToPage(progress::addSat(progress::Progress(engine().prefs()).garagePage(), 1));
 }
 
 void scrollScript::PreviousScreen() {
-    LerpToPage(engine().prefs().getInt("cCrntPage", 0) - 1);
+    LerpToPage(progress::subSat(progress::Progress(engine().prefs()).garagePage(), 1));
 }
 
 int32_t scrollScript::GetNearestPage() {
-    int32_t nearest = engine().prefs().getInt("cCrntPage", 0);
+    int32_t nearest = progress::Progress(engine().prefs()).garagePage();
     if (!container) return nearest;
     Vec2 at = container->anchoredPosition();
     float best = FLT_MAX;
@@ -199,7 +200,7 @@ void scrollScript::checkForPgObjs(int32_t pgCount) {
 
 void scrollScript::setRecentCar() {
     if (!carDisplayParent) return;
-    std::string recent = engine().prefs().getString("recentCar", "");
+    std::string recent = progress::Progress(engine().prefs()).recentCar();
     engine::Transform& display = carDisplayParent->transform();
     for (size_t k = 0; k < display.childCount(); ++k) {
         GameObject& car = display.child(k).gameObject();

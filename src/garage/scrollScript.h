@@ -22,7 +22,8 @@ class scrollScript : public engine::Behaviour, public engine::DragHandler {
 public:
     int32_t startingPage = 0;
     float fastSwipeThresholdTime = 0.3f;
-    /// Kept for the editor; the end of a drag does not consult it.
+    /// Not read: the end of a drag decides by time alone (a quick flick turns one page, a slower
+    /// drag settles on the nearest page), however far the finger went.
     int32_t fastSwipeThresholdDistance = 100;
     float decelerationRate = 10;
     engine::Sprite unselectedPage;

@@ -2,7 +2,6 @@
 
 #include "ads/AdsManager.h"
 #include "engine/engine.h"
-#include "engine/prefs/preferences.h"
 #include "engine/scene/scene.h"
 #include "engine/services/network.h"
 #include "engine/services/random.h"
@@ -12,11 +11,13 @@
 #include "game/format.h"
 #include "game/screen_objects.h"
 #include "garage/slot_look.h"
+#include "progress/saved_progress.h"
 #include "ui/UiManager.h"
 #include "ui/sound_manager.h"
 #include "ui/vibration_demo.h"
 
 using engine::GameObject;
+using progress::carKey;
 using namespace screen;
 
 namespace {
@@ -42,32 +43,23 @@ void storeController::start() {
 }
 
 void storeController::onEnable() {
-    engine::Preferences& prefs = engine().prefs();
-    if (prefs.getString("recentCar", "").empty()) {
-        prefs.setString("recentCar", carKey(1));
-        prefs.setInt("unlockLvlPref", kFirstThreshold);
-    }
-    if (prefs.getInt("needDlrVal", 0) == 0) prefs.setInt("needDlrVal", kFirstPrice);
-    if (prefs.getInt("adDlrVal", 0) == 0) prefs.setInt("adDlrVal", kFirstPayout);
+    progress::Progress saved(engine().prefs());
+    saved.setUpGarage();
     setText(UnlockBasedText, "YOU NEED TO CLEAR  <color=#57FFEF>" +
-                                 std::to_string(prefs.getInt("unlockLvlPref", 0)) +
+                                 std::to_string(saved.rewardCarLevel()) +
                                  "  LEVELS </color> TO UNLOCK NEW CAR !");
     unlockFromLvlPref();
     checkForAdBasedUnlock();
     checkForDlrBasedUnlock();
     checkForDlrBasedUnlockA();
     setTxtHere();
-    setText(moneyTxt, money(prefs.getInt("money", 0)));
-}
-
-bool storeController::owned(const GameObject& slot) const {
-    return engine().prefs().getString(slot.name(), "") == kOwned;
+    setText(moneyTxt, money(saved.money()));
 }
 
 void storeController::setTxtHere() {
-    engine::Preferences& prefs = engine().prefs();
-    std::string price = money(prefs.getInt("needDlrVal", 0));
-    std::string payout = money(prefs.getInt("adDlrVal", 0));
+    progress::Progress saved(engine().prefs());
+    std::string price = money(saved.carPrice());
+    std::string payout = money(saved.adPayout());
     setText(needDlrTxt1, price);
     setText(needDlrTxt2, price);
     setText(adDlrTxt1, payout);
@@ -75,11 +67,11 @@ void storeController::setTxtHere() {
 }
 
 void storeController::unlockFromLvlPref() {
-    engine::Preferences& prefs = engine().prefs();
-    if (prefs.getInt("level", 0) < prefs.getInt("unlockLvlPref", 0)) return;
+    progress::Progress saved(engine().prefs());
+    if (saved.level() < saved.rewardCarLevel()) return;
     bool anyLocked = false;
     for (int n = kLevelCarFirst; n <= kLevelCarLast; ++n)
-        if (prefs.getString(carKey(n), "") != kOwned) anyLocked = true;
+        if (!saved.ownsCar(n)) anyLocked = true;
     if (!anyLocked) {
         setText(UnlockBasedText,
                 "<color=#57FFEF> CONGRATULATIONS </color> YOU'VE CLEARED ALL CARS !");
@@ -88,17 +80,18 @@ void storeController::unlockFromLvlPref() {
     for (int n = kLevelCarFirst; n <= kLevelCarLast; ++n) {
         GameObject* slot = scene().find("Page5/" + carKey(n));
         if (!slot) continue;
-        bool have = owned(*slot);
+        bool have = saved.ownsCar(slot->name());
         garage::showChildren(*slot, have, have, !have);
     }
 }
 
 void storeController::dimWhenNoneLocked(const char* page, int first, int last, GameObject* control,
                                         bool withLabel) {
+    progress::Progress saved(engine().prefs());
     int locked = 0;
     for (int n = first; n <= last; ++n)
         if (GameObject* slot = scene().find(std::string(page) + "/" + carKey(n)))
-            if (!owned(*slot)) ++locked;
+            if (!saved.ownsCar(slot->name())) ++locked;
     engine::Color c = locked > 0 ? kBright : kDimmed;
     setColor(control, c);
     if (withLabel)
@@ -135,11 +128,10 @@ void storeController::watchRewardAdForDollar() {
 void storeController::afterRewardForGetDollar() {
     UiManager* ui = scene().findObjectOfType<UiManager>();
     burstDollars(scene(), ui && ui->storeCanvas ? &ui->storeCanvas->transform() : nullptr);
-    engine::Preferences& prefs = engine().prefs();
-    int32_t payout = prefs.getInt("adDlrVal", 0);
-    prefs.setInt("money", prefs.getInt("money", 0) + payout);
+    progress::Progress saved(engine().prefs());
+    saved.earn(saved.adPayout());
     showBalance();
-    prefs.setInt("adDlrVal", payout + kPayoutRise);
+    saved.raiseAdPayout();
     setTxtHere();
     if (sManager) sManager->onDollarGet();
 }
@@ -151,7 +143,7 @@ void storeController::alert(const std::string& message) {
 }
 
 void storeController::showBalance() {
-    std::string text = money(engine().prefs().getInt("money", 0));
+    std::string text = money(progress::Progress(engine().prefs()).money());
     if (GameObject* label = childAt(scene().find("moneyDisplay"), 0))
         if (auto* t = label->getComponent<engine::Text>()) t->setText(text);
     setText(moneyTxt, text);
@@ -175,10 +167,11 @@ void storeController::setBackBright(bool bright) {
 }
 
 void storeController::collectCandidates() {
+    progress::Progress saved(engine().prefs());
     objList.clear();
     for (int n = minObInt; n < maxObIntPlusOne; ++n)
         if (GameObject* slot = scene().find(pgName + "/" + carKey(n)))
-            if (!owned(*slot)) objList.emplace_back(slot);
+            if (!saved.ownsCar(slot->name())) objList.emplace_back(slot);
 }
 
 void storeController::randomUnlockFromDollar() {
@@ -187,14 +180,14 @@ void storeController::randomUnlockFromDollar() {
         alert("Wait  Please..");
         return;
     }
-    engine::Preferences& prefs = engine().prefs();
-    int32_t price = prefs.getInt("needDlrVal", 0);
-    if (prefs.getInt("money", 0) < price) {
+    progress::Progress saved(engine().prefs());
+    int32_t price = saved.carPrice();
+    if (saved.money() < price) {
         alert("Not  Enough  Money !");
         return;
     }
     // Only the two dollar pages sell cars; elsewhere nothing is charged.
-    int32_t page = prefs.getInt("cCrntPage", 0);
+    int32_t page = saved.garagePage();
     if (page != 0 && page != 1) return;
     pgName = page == 0 ? "Page1" : "Page2";
     minObInt = page == 0 ? 1 : 10;
@@ -206,9 +199,9 @@ void storeController::randomUnlockFromDollar() {
     setBackBright(false);
     stopProcess = false;
     startRandom(objList);
-    prefs.setInt("money", prefs.getInt("money", 0) - price);
+    saved.spend(price);
     showBalance();
-    prefs.setInt("needDlrVal", price + kPriceRise);
+    saved.raiseCarPrice();
     setTxtHere();
 }
 
@@ -266,18 +259,18 @@ void storeController::inProcess() {
 
 void storeController::stopHere() {
     stopProcess = true;
-    engine::Preferences& prefs = engine().prefs();
+    progress::Progress saved(engine().prefs());
     GameObject* pick = perticularObj.get();
     for (int n = minObInt; n < maxObIntPlusOne; ++n) {
         GameObject* slot = scene().find(pgName + "/" + carKey(n));
         if (!slot) continue;
         if (slot == pick) {
             garage::ownedLook(*slot, true);
-            prefs.setString(slot->name(), kOwned);
-            prefs.setString("recentCar", slot->name());
+            saved.grantCar(slot->name());
+            saved.setRecentCar(slot->name());
             showOnDisplay(slot->name());
         } else {
-            bool have = owned(*slot);
+            bool have = saved.ownsCar(slot->name());
             garage::setImageEnabled(*slot, true);
             garage::showChildren(*slot, false, have, !have);
         }

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/math/color.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/ref.h"
@@ -68,23 +67,11 @@ public:
     };
     const engine::MethodTable* methods() const override { return &kMethods; }
 
-    static constexpr int kFirstPrice = 250;
-    static constexpr int kPriceRise = 500;
-    static constexpr int kFirstPayout = 750;
-    static constexpr int kPayoutRise = 250;
-    static constexpr int kFirstThreshold = 5;
     static constexpr float kStepPeriod = 0.15f;
     static constexpr float kShortestSpin = 2.5f;
     static constexpr float kLongestSpin = 4.0f;
-    static constexpr engine::Color kBright{1, 1, 1, 1};
-    static constexpr engine::Color kDimmed{1, 1, 1, 0.5f};
-
-    /// "car" followed by the number: the ownership key, slot name and display entry name.
-    static std::string carKey(int number) { return "car" + std::to_string(number); }
-    static constexpr const char* kOwned = "isAvailable";
 
 private:
-    bool owned(const engine::GameObject& slot) const;
     /// Counts the locked slots "page/carN" for N in [first, last] and brightens or dims `control`.
     void dimWhenNoneLocked(const char* page, int first, int last, engine::GameObject* control,
                            bool withLabel);

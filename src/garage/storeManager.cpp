@@ -1,13 +1,12 @@
 #include "garage/storeManager.h"
 
 #include "engine/engine.h"
-#include "engine/prefs/preferences.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/button.h"
 #include "garage/scrollScript.h"
 #include "garage/slot_look.h"
-#include "garage/storeController.h"
+#include "progress/saved_progress.h"
 
 void storeManager::start() {
     auto* button = gameObject().getComponent<engine::Button>();
@@ -23,19 +22,19 @@ void storeManager::onEnable() {
 }
 
 void storeManager::EnableWait() {
-    engine::Preferences& prefs = engine().prefs();
-    prefs.setString(storeController::carKey(1), storeController::kOwned);
+    progress::Progress saved(engine().prefs());
+    saved.grantCar(1);
     const std::string& key = gameObject().name();
-    if (prefs.getString(key, "") == storeController::kOwned)
-        garage::ownedLook(gameObject(), prefs.getString("recentCar", "") == key);
+    if (saved.ownsCar(key))
+        garage::ownedLook(gameObject(), saved.recentCar() == key);
     else
         garage::showChildren(gameObject(), false, false, true);
 }
 
 void storeManager::showCar() {
-    engine::Preferences& prefs = engine().prefs();
+    progress::Progress saved(engine().prefs());
     const std::string& key = gameObject().name();
-    if (prefs.getString(key, "") != storeController::kOwned) return;
-    prefs.setString("recentCar", key);
+    if (!saved.ownsCar(key)) return;
+    saved.setRecentCar(key);
     if (scrollScript* view = scene().findObjectOfType<scrollScript>()) view->setRecentCar();
 }

@@ -23,6 +23,11 @@ struct Services;
 
 namespace platform {
 
+/// A window's size in the system's units; the offscreen frame's size in pixels.
+struct WindowSize {
+    int width = 0, height = 0;
+};
+
 /// A frame to keep as a PNG: `frame` (1 is the first), or the last one when unset.
 struct ScreenshotRequest {
     std::filesystem::path file;  ///< empty: none
@@ -43,6 +48,8 @@ public:
     virtual void endFrame(engine::Engine& engine, int64_t frame) = 0;
     /// Called once when the run ends; writes a screenshot still owed.
     virtual void finish(engine::Engine& engine) = 0;
+    /// Keeps frame `frame` as the screenshot instead of the one asked for, if none is written.
+    virtual void screenshotAt(int64_t frame) = 0;
     /// Where the screenshot went, once written.
     virtual std::optional<std::filesystem::path> screenshotWritten() const = 0;
 };

@@ -13,7 +13,7 @@ namespace platform {
 namespace {
 constexpr int kFirst = 32;
 constexpr int kCount = 256 - kFirst;  // printable ASCII and Latin-1 (some gaps are controls)
-// Two fonts side by side fill one shelf of the atlas, leaving half of it for the sprites.
+// A page of glyphs for each font; two of them leave more than half of an atlas page free.
 constexpr int kPageW = 1024, kPageH = 640;
 }  // namespace
 
@@ -50,7 +50,7 @@ std::unique_ptr<Font> Font::load(const std::filesystem::path& file, UiAtlas& atl
     }
     std::optional<AtlasRegion> page = atlas.add(kPageW, kPageH, rgba.data());
     if (!page) {
-        log.warning("no room for the font " + file.string() + " in the interface atlas");
+        log.error("the font page of " + file.string() + " is larger than an atlas page");
         return nullptr;
     }
 
@@ -66,7 +66,7 @@ std::unique_ptr<Font> Font::load(const std::filesystem::path& file, UiAtlas& atl
         const stbtt_packedchar& c = chars[i];
         Glyph& g = font->glyphs_[i];
         g.region = {page->u0 + c.x0 * du, page->v0 + c.y0 * dv, page->u0 + c.x1 * du,
-                    page->v0 + c.y1 * dv, c.x1 - c.x0, c.y1 - c.y0};
+                    page->v0 + c.y1 * dv, c.x1 - c.x0, c.y1 - c.y0, page->page};
         g.x0 = c.xoff;
         g.y0 = c.yoff;
         g.x1 = c.xoff2;

@@ -29,6 +29,8 @@ public:
     }
     /// Whether the end of the run still owes the screenshot.
     bool owed() const { return wanted() && !written_ && !failed_; }
+    /// Keeps frame `frame` instead of the one first asked for (nothing once written).
+    void retarget(int64_t frame) { request_.frame = frame; }
     /// Reads the bound framebuffer and writes it; logged either way.
     void save(int width, int height, engine::Log& log);
     std::optional<std::filesystem::path> written() const {

@@ -9,12 +9,16 @@
 
 namespace platform {
 
-HeadlessBackend::HeadlessBackend(engine::Log& log, ScreenshotRequest screenshot)
-    : log_(log), capture_(std::move(screenshot)) {
+HeadlessBackend::HeadlessBackend(engine::Log& log, ScreenshotRequest screenshot,
+                                 std::optional<WindowSize> size)
+    : log_(log),
+      fit_(FrameFit::portrait(size ? size->width : 1080, size ? size->height : 1920)),
+      screen_(fit_.width, fit_.height),
+      capture_(std::move(screenshot)) {
     if (!capture_.wanted()) return;
     GlWindow::Options o;
-    o.width = screen_.width();
-    o.height = screen_.height();
+    o.width = fit_.windowWidth;
+    o.height = fit_.windowHeight;
     o.visible = false;
     o.resizable = false;
     o.offscreen = true;
@@ -45,9 +49,10 @@ void HeadlessBackend::finish(engine::Engine& engine) {
 
 void HeadlessBackend::shoot(engine::Engine& engine) {
     if (!renderer_) return;
-    const int w = window_->drawableWidth(), h = window_->drawableHeight();
-    renderer_->draw(engine, w, h);
-    capture_.save(w, h, log_);
+    // The offscreen drawable is the size asked for; the frame sits in it as fitted.
+    FrameFit fit = FrameFit::portrait(window_->drawableWidth(), window_->drawableHeight());
+    renderer_->draw(engine, fit);
+    capture_.save(fit.windowWidth, fit.windowHeight, log_);
 }
 
 }  // namespace platform

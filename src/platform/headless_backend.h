@@ -2,7 +2,8 @@
 // HeadlessBackend: runs with no window, as fast as it can, every frame 1/60 s long.
 //
 // - Input:    none of its own (scripts and the bot feed the engine directly).
-// - Screen:   1080 × 1920, the reference canvas.
+// - Screen:   1080 × 1920, the reference canvas; or the portrait frame fitted in a frame of
+//             another size, with bars around it (FrameFit).
 // - Drawing:  only for a screenshot, into an offscreen GLES context (no display needed);
 //             when none can be made, that is logged and the run goes on.
 // - Sound, haptics, addresses: recorded, never played.
@@ -12,6 +13,7 @@
 #include "engine/services/screen.h"
 #include "platform/backend.h"
 #include "platform/frame_capture.h"
+#include "platform/frame_fit.h"
 
 namespace engine {
 class Log;
@@ -24,7 +26,11 @@ class Renderer;
 
 class HeadlessBackend final : public Backend {
 public:
-    HeadlessBackend(engine::Log& log, ScreenshotRequest screenshot);
+    /// `size`: the whole picture's size (default 1080 × 1920).
+    HeadlessBackend(engine::Log& log, ScreenshotRequest screenshot,
+                    std::optional<WindowSize> size = std::nullopt);
+    /// Where the game's frame sits in the picture.
+    const FrameFit& fit() const { return fit_; }
     ~HeadlessBackend() override;
 
     void provide(engine::Services& services) override;
@@ -32,6 +38,7 @@ public:
     float frameSeconds() const override { return 1.0f / 60.0f; }
     void endFrame(engine::Engine& engine, int64_t frame) override;
     void finish(engine::Engine& engine) override;
+    void screenshotAt(int64_t frame) override { capture_.retarget(frame); }
     std::optional<std::filesystem::path> screenshotWritten() const override {
         return capture_.written();
     }
@@ -40,6 +47,7 @@ private:
     void shoot(engine::Engine& engine);
 
     engine::Log& log_;
+    FrameFit fit_;
     engine::RecordingScreen screen_;
     FrameCapture capture_;
     std::unique_ptr<GlWindow> window_;

@@ -203,7 +203,7 @@ struct ParticleRenderer::Impl {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, atlas.size(), atlas.size(), 0, GL_RGBA,
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, atlas.pageSize(), atlas.pageSize(), 0, GL_RGBA,
                      GL_UNSIGNED_BYTE, nullptr);
         return glGetError() == GL_NO_ERROR;
     }
@@ -218,7 +218,9 @@ struct ParticleRenderer::Impl {
             bool whole = px && px->width > 0 && px->height > 0 &&
                          px->rgba.size() >= static_cast<size_t>(px->width) * px->height * 4;
             if (whole) {
-                if (auto region = atlas.add(px->width, px->height, px->rgba.data())) {
+                // One page is one texture: a sprite that opens a second draws as a square.
+                auto region = atlas.add(px->width, px->height, px->rgba.data());
+                if (region && region->page == 0) {
                     c.region = *region;
                     c.packed = true;
                 } else {
@@ -269,11 +271,10 @@ struct ParticleRenderer::Impl {
     void uploadAtlas() {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, texture);
-        if (!atlas.dirty) return;
+        if (atlas.takeDirty(0).empty()) return;
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, atlas.size(), atlas.size(), GL_RGBA,
-                        GL_UNSIGNED_BYTE, atlas.pixels().data());
-        atlas.dirty = false;
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, atlas.pageSize(), atlas.pageSize(), GL_RGBA,
+                        GL_UNSIGNED_BYTE, atlas.pixels(0).data());
     }
 
     void begin(const float* view, const float* proj, const ParticleFog& fog) {

@@ -4,17 +4,16 @@
 
 namespace platform {
 
-void PointerInput::feed(const PointerEvent& e, engine::Input& input, int width, int height) {
+void PointerInput::feed(const PointerEvent& e, engine::Input& input, const FrameFit& fit) {
     if (e.synthetic) return;
     using Kind = PointerEvent::Kind;
-    // The engine counts from the bottom-left corner, y up; Space presses the centre.
-    engine::Vec2 at = e.source == PointerEvent::Source::Key
-                          ? engine::Vec2{width * 0.5f, height * 0.5f}
-                          : engine::Vec2{e.at.x, static_cast<float>(height) - e.at.y};
+    // The engine counts from the frame's bottom-left corner, y up; Space presses its centre.
+    const engine::Vec2 window = e.source == PointerEvent::Source::Key ? fit.centre() : e.at;
+    const engine::Vec2 at = fit.toFrame(window);
     const bool owns = owner_ && owner_->source == e.source && owner_->id == e.id;
     switch (e.kind) {
         case Kind::Down:
-            if (owner_) return;
+            if (owner_ || !fit.onFrame(window)) return;
             owner_ = Owner{e.source, e.id};
             input.pressAt(at);
             return;

@@ -2,12 +2,14 @@
 // PointerInput: turns mouse, touch and key events into the engine's one primary pointer.
 // One finger (or the mouse button, or Space) owns the pointer from its press to its release;
 // anything else pressed meanwhile is ignored, and so are the mouse events a system makes up
-// from touches, so a tap is one press however the device reports it.
+// from touches, so a tap is one press however the device reports it. Positions are mapped
+// into the game's fitted frame (FrameFit); a press on the bars around it does nothing.
 
 #include <cstdint>
 #include <optional>
 
 #include "engine/math/vec.h"
+#include "platform/frame_fit.h"
 
 namespace engine {
 class Input;
@@ -22,7 +24,7 @@ struct PointerEvent {
     Source source = Source::Mouse;
     /// Which finger (touch) or button; presses are matched to releases by it.
     int64_t id = 0;
-    /// Pixels of the drawable from its top-left corner, y down. Key presses ignore it.
+    /// Pixels of the window's drawable from its top-left corner, y down. Key presses ignore it.
     engine::Vec2 at{};
     /// A mouse event the system made up from a touch (or the reverse).
     bool synthetic = false;
@@ -30,8 +32,8 @@ struct PointerEvent {
 
 class PointerInput {
 public:
-    /// Feeds one event into `input`, for a drawable of `width` × `height` pixels.
-    void feed(const PointerEvent& event, engine::Input& input, int width, int height);
+    /// Feeds one event into `input`, for a window whose frame sits where `fit` says.
+    void feed(const PointerEvent& event, engine::Input& input, const FrameFit& fit);
     /// Drops the owner (the window lost focus, say) with a release where the pointer was.
     void cancel(engine::Input& input);
 

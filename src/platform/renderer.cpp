@@ -9,10 +9,12 @@
 
 #include "engine/engine.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/sprite_art.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/game_object.h"
 #include "engine/services/log.h"
 #include "platform/font.h"
+#include "platform/frame_fit.h"
 #include "platform/particle_renderer.h"
 #include "platform/ui_atlas.h"
 #include "platform/ui_mesh.h"
@@ -23,6 +25,8 @@ namespace {
 
 // The look of the world: sky and fog share a colour so distant things melt into the sky.
 constexpr float kSky[3] = {0.74f, 0.85f, 0.93f};
+// Around the portrait frame in a window of another shape: plain, dark, out of the way.
+constexpr float kBars[3] = {0.06f, 0.07f, 0.08f};
 constexpr float kFogNear = 70.0f, kFogFar = 240.0f;
 constexpr float kAmbient = 0.45f;
 constexpr float kShadowAlpha = 0.35f;
@@ -208,7 +212,8 @@ struct Renderer::Impl {
     GLuint worldProgram = 0, shadowProgram = 0, uiProgram = 0;
     GLuint instanceBuffer = 0;
     GLuint shadowVao = 0, shadowQuad = 0;
-    GLuint uiVao = 0, uiBuffer = 0, atlasTexture = 0;
+    GLuint uiVao = 0, uiBuffer = 0;
+    std::vector<GLuint> atlasTextures;  // one per atlas page
     UiAtlas atlas;
     std::unique_ptr<Font> regular, bold;
     std::unique_ptr<UiMesh> ui;
@@ -226,7 +231,7 @@ struct Renderer::Impl {
     std::unordered_map<const engine::Mesh*, GpuMesh> meshes;
     std::vector<float> instances;
 
-    explicit Impl(engine::Log& l) : log(l) {}
+    Impl(engine::Log& l, int atlasPageSize) : log(l), atlas(atlasPageSize) {}
 
     ~Impl() {
         for (auto& [key, m] : meshes) release(m);
@@ -237,7 +242,7 @@ struct Renderer::Impl {
         glDeleteBuffers(3, buffers);
         GLuint vaos[] = {shadowVao, uiVao};
         glDeleteVertexArrays(2, vaos);
-        glDeleteTextures(1, &atlasTexture);
+        glDeleteTextures(static_cast<GLsizei>(atlasTextures.size()), atlasTextures.data());
     }
 
     void release(GpuMesh& m) {
@@ -290,15 +295,6 @@ struct Renderer::Impl {
         glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                               reinterpret_cast<const void*>(offsetof(UiVertex, r)));
         glBindVertexArray(0);
-
-        glGenTextures(1, &atlasTexture);
-        glBindTexture(GL_TEXTURE_2D, atlasTexture);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, atlas.size(), atlas.size(), 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, nullptr);
 
         regular = Font::load(options.font, atlas, log);
         bold = Font::load(options.boldFont, atlas, log);
@@ -452,22 +448,52 @@ struct Renderer::Impl {
         }
     }
 
+    // New pages become textures; pictures packed since the last frame go up, and only they.
+    void uploadAtlas() {
+        const int size = atlas.pageSize();
+        glActiveTexture(GL_TEXTURE0);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        for (int page = 0; page < atlas.pageCount(); ++page) {
+            if (page == static_cast<int>(atlasTextures.size())) {
+                GLuint t = 0;
+                glGenTextures(1, &t);
+                glBindTexture(GL_TEXTURE_2D, t);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                             atlas.pixels(page).data());
+                atlasTextures.push_back(t);
+                (void)atlas.takeDirty(page);
+                continue;
+            }
+            const UiAtlas::Dirty d = atlas.takeDirty(page);
+            if (d.empty()) continue;
+            glBindTexture(GL_TEXTURE_2D, atlasTextures[page]);
+            glPixelStorei(GL_UNPACK_ROW_LENGTH, size);
+            glPixelStorei(GL_UNPACK_SKIP_PIXELS, d.x0);
+            glPixelStorei(GL_UNPACK_SKIP_ROWS, d.y0);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, d.x0, d.y0, d.x1 - d.x0, d.y1 - d.y0, GL_RGBA,
+                            GL_UNSIGNED_BYTE, atlas.pixels(page).data());
+            glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+            glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+            glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+        }
+        check("uploading the interface atlas");
+    }
+
     void drawInterface(engine::Engine& engine, int width, int height) {
+        engine.spriteArt().setDrawn(true);
         ui->build(engine, width, height);
+        uploadAtlas();
         stats.uiQuads = ui->quads();
+        stats.uiFallbacks = ui->fallbacks();
         if (ui->vertices().empty() && ui->particleLayers().empty()) return;
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, atlasTexture);
-        if (atlas.dirty) {
-            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, atlas.size(), atlas.size(), GL_RGBA,
-                            GL_UNSIGNED_BYTE, atlas.pixels().data());
-            atlas.dirty = false;
-        }
         glUseProgram(uiProgram);
         glUniform2f(glGetUniformLocation(uiProgram, "uScreen"), static_cast<float>(width),
                     static_cast<float>(height));
@@ -477,33 +503,42 @@ struct Renderer::Impl {
         glBufferData(GL_ARRAY_BUFFER,
                      static_cast<GLsizeiptr>(ui->vertices().size() * sizeof(UiVertex)),
                      ui->vertices().data(), GL_STREAM_DRAW);
-        // Particle systems on a canvas cut the interface's one call where they stack.
-        size_t from = 0;
-        auto drawUpTo = [&](size_t to) {
-            if (to <= from) return;
-            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(from), static_cast<GLsizei>(to - from));
-            ++stats.drawCalls;
-            from = to;
+        // Particle systems on a canvas cut the batches where they stack.
+        const std::vector<UiMesh::ParticleLayer>& layers = ui->particleLayers();
+        size_t nextLayer = particles ? 0 : layers.size();
+        auto drawLayersUpTo = [&](size_t vertex) {
+            for (; nextLayer < layers.size() && layers[nextLayer].firstVertex <= vertex; ++nextLayer) {
+                const UiMesh::ParticleLayer& layer = layers[nextLayer];
+                particles->drawInterface(engine, *layer.system, layer.toScreen, width, height,
+                                         stats);
+                glDisable(GL_DEPTH_TEST);
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                    GL_ONE_MINUS_SRC_ALPHA);
+                glUseProgram(uiProgram);
+                glBindVertexArray(uiVao);
+            }
         };
-        for (const UiMesh::ParticleLayer& layer : ui->particleLayers()) {
-            if (!particles) break;
-            drawUpTo(layer.firstVertex);
-            particles->drawInterface(engine, *layer.system, layer.toScreen, width, height, stats);
-            glDisable(GL_DEPTH_TEST);
-            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
-                                GL_ONE_MINUS_SRC_ALPHA);
-            glBindTexture(GL_TEXTURE_2D, atlasTexture);
-            glUseProgram(uiProgram);
-            glBindVertexArray(uiVao);
+        for (const UiBatch& b : ui->batches()) {
+            const size_t end = static_cast<size_t>(b.first) + static_cast<size_t>(b.count);
+            for (size_t at = static_cast<size_t>(b.first); at < end;) {
+                drawLayersUpTo(at);
+                size_t cut = end;
+                if (nextLayer < layers.size() && layers[nextLayer].firstVertex < end)
+                    cut = layers[nextLayer].firstVertex;
+                glBindTexture(GL_TEXTURE_2D, atlasTextures.at(static_cast<size_t>(b.page)));
+                glDrawArrays(GL_TRIANGLES, static_cast<GLint>(at), static_cast<GLsizei>(cut - at));
+                ++stats.drawCalls;
+                at = cut;
+            }
         }
-        drawUpTo(ui->vertices().size());
+        drawLayersUpTo(ui->vertices().size());
         glBindVertexArray(0);
         check("drawing the interface");
     }
 };
 
 std::unique_ptr<Renderer> Renderer::create(engine::Log& log, RendererOptions options) {
-    auto impl = std::make_unique<Impl>(log);
+    auto impl = std::make_unique<Impl>(log, options.atlasPageSize);
     if (!impl->init(options)) return nullptr;
     return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
 }
@@ -512,17 +547,35 @@ Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Renderer::~Renderer() = default;
 
 void Renderer::draw(engine::Engine& engine, int width, int height) {
+    FrameFit whole;
+    whole.windowWidth = whole.width = width;
+    whole.windowHeight = whole.height = height;
+    draw(engine, whole);
+}
+
+void Renderer::draw(engine::Engine& engine, const FrameFit& fit) {
     Impl& r = *impl_;
     r.stats = {};
     ++r.frame;
+    const int width = fit.width, height = fit.height;
     if (width <= 0 || height <= 0) return;  // minimised
-    glViewport(0, 0, width, height);
     glDepthMask(GL_TRUE);
+    if (width < fit.windowWidth || height < fit.windowHeight) {
+        glDisable(GL_SCISSOR_TEST);
+        glViewport(0, 0, fit.windowWidth, fit.windowHeight);
+        glClearColor(kBars[0], kBars[1], kBars[2], 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    // Nothing drawn for the frame spills onto the bars.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(fit.x, fit.y, width, height);
+    glViewport(fit.x, fit.y, width, height);
     glClearColor(kSky[0], kSky[1], kSky[2], 1.0f);
     glClearDepthf(1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     r.drawWorld(engine, width, height);
     r.drawInterface(engine, width, height);
+    glDisable(GL_SCISSOR_TEST);
     if (r.frame % 60 == 0) r.evictUnused();
 }
 

@@ -21,10 +21,14 @@ class Log;
 
 namespace platform {
 
+struct FrameFit;
+
 struct RendererOptions {
     /// Fonts for interface text; a missing file is logged and its texts are skipped.
     std::filesystem::path font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     std::filesystem::path boldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    /// Side of each interface atlas page (see UiAtlas).
+    int atlasPageSize = 2048;
 };
 
 /// What the last frame cost.
@@ -34,6 +38,8 @@ struct FrameStats {
     int triangles = 0;
     int uiQuads = 0;
     int particles = 0;
+    /// Images drawn as plain rectangles though they name a sprite (see UiMesh::fallbacks).
+    int uiFallbacks = 0;
 };
 
 class Renderer {
@@ -47,6 +53,8 @@ public:
 
     /// Draws the engine's scene and interface into a `width` × `height` pixel viewport.
     void draw(engine::Engine& engine, int width, int height);
+    /// Draws them into the frame `fit` places in the window, and plain bars around it.
+    void draw(engine::Engine& engine, const FrameFit& fit);
     const FrameStats& lastFrame() const;
 
     /// Whether interface text can be drawn (a font was loaded).

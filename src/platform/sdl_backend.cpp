@@ -18,8 +18,9 @@ namespace platform {
 class SdlBackend::WindowScreen final : public engine::Screen {
 public:
     explicit WindowScreen(GlWindow& window) : window_(window) { refresh(); }
-    int width() const override { return w_; }
-    int height() const override { return h_; }
+    /// The game's frame, fitted in the drawable.
+    int width() const override { return fit_.width; }
+    int height() const override { return fit_.height; }
     void setNeverSleep(bool v) override {
         neverSleep_ = v;
         if (v) SDL_DisableScreenSaver();
@@ -27,14 +28,12 @@ public:
     }
     bool neverSleep() const override { return neverSleep_; }
     /// Reads the drawable size again (after a resize or a move to another display).
-    void refresh() {
-        w_ = window_.drawableWidth();
-        h_ = window_.drawableHeight();
-    }
+    void refresh() { fit_ = FrameFit::portrait(window_.drawableWidth(), window_.drawableHeight()); }
+    const FrameFit& fit() const { return fit_; }
 
 private:
     GlWindow& window_;
-    int w_ = 0, h_ = 0;
+    FrameFit fit_;
     bool neverSleep_ = false;
 };
 
@@ -42,12 +41,17 @@ SdlBackend::SdlBackend(engine::Log& log, ScreenshotRequest screenshot)
     : log_(log), capture_(std::move(screenshot)) {}
 
 std::unique_ptr<SdlBackend> SdlBackend::open(engine::Log& log, ScreenshotRequest screenshot,
-                                             std::string& error, bool& noDisplay) {
+                                             std::optional<WindowSize> size, std::string& error,
+                                             bool& noDisplay) {
     noDisplay = false;
     // Touches are handled as touches; SDL's made-up mouse events are filtered by their id.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     std::unique_ptr<SdlBackend> b(new SdlBackend(log, std::move(screenshot)));
     GlWindow::Options o;
+    if (size) {
+        o.width = size->width;
+        o.height = size->height;
+    }
     b->window_ = GlWindow::open(o, error);
     if (!b->window_) {
         noDisplay = error.rfind("cannot start SDL video", 0) == 0;
@@ -68,7 +72,7 @@ std::unique_ptr<SdlBackend> SdlBackend::open(engine::Log& log, ScreenshotRequest
     b->screen_ = std::make_unique<WindowScreen>(*b->window_);
     b->audio_ = std::make_unique<SdlAudio>(log);
     b->haptics_ = std::make_unique<RumbleHaptics>();
-    b->urls_ = std::make_unique<SdlUrlOpener>();
+    b->urls_ = std::make_unique<SdlUrlOpener>(log);
     b->lastFrameStart_ = SDL_GetPerformanceCounter();
     return b;
 }
@@ -97,14 +101,15 @@ bool SdlBackend::pollEvents(engine::Engine& engine) {
     SDL_Event e;
     // The drawable can change size with no resize event (a move to a screen of other density).
     screen_->refresh();
-    const int w = screen_->width(), h = screen_->height();
+    const FrameFit& fit = screen_->fit();
+    const int w = fit.windowWidth, h = fit.windowHeight;
     int winW = 1, winH = 1;
     SDL_GetWindowSize(window_->sdl(), &winW, &winH);
     const float sx = static_cast<float>(w) / static_cast<float>(std::max(winW, 1));
     const float sy = static_cast<float>(h) / static_cast<float>(std::max(winH, 1));
     auto feed = [&](PointerEvent::Kind kind, PointerEvent::Source source, int64_t id,
                     engine::Vec2 at, bool synthetic) {
-        pointer_.feed({kind, source, id, at, synthetic}, engine.input(), w, h);
+        pointer_.feed({kind, source, id, at, synthetic}, engine.input(), screen_->fit());
     };
     using Kind = PointerEvent::Kind;
     using Source = PointerEvent::Source;
@@ -189,18 +194,18 @@ bool SdlBackend::beginFrame(engine::Engine& engine) {
 }
 
 void SdlBackend::endFrame(engine::Engine& engine, int64_t frame) {
-    const int w = screen_->width(), h = screen_->height();
-    renderer_->draw(engine, w, h);
-    if (capture_.due(frame)) capture_.save(w, h, log_);
+    const FrameFit& fit = screen_->fit();
+    renderer_->draw(engine, fit);
+    if (capture_.due(frame)) capture_.save(fit.windowWidth, fit.windowHeight, log_);
     window_->present();
     audio_->queueFrame(engine.audio(), frameSeconds_);
 }
 
 void SdlBackend::finish(engine::Engine& engine) {
     if (!capture_.owed()) return;
-    const int w = screen_->width(), h = screen_->height();
-    renderer_->draw(engine, w, h);
-    capture_.save(w, h, log_);
+    const FrameFit& fit = screen_->fit();
+    renderer_->draw(engine, fit);
+    capture_.save(fit.windowWidth, fit.windowHeight, log_);
 }
 
 }  // namespace platform

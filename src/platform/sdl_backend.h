@@ -1,8 +1,10 @@
 #pragma once
 // SdlBackend: plays in a window over SDL2 and OpenGL ES 3.0.
 //
-// - Window:    "Crossway", portrait 540 × 960, resizable, high-DPI (drawn in drawable pixels).
-// - Screen:    the drawable size; never-sleep holds off the screen saver.
+// - Window:    "Crossway", portrait 540 × 960 unless told a size, resizable, high-DPI (drawn
+//              in drawable pixels).
+// - Screen:    the portrait frame fitted in the drawable (FrameFit), bars around it in a
+//              window of another shape; never-sleep holds off the screen saver.
 // - Input:     mouse and touch as the one primary pointer (see PointerInput); Space presses
 //              the centre of the screen; Escape or closing the window ends the run.
 // - Lifecycle: minimised or hidden, frames stop and the sound pauses; the engine hears
@@ -39,6 +41,7 @@ public:
     /// `noDisplay` set, so the caller can run headless instead.
     [[nodiscard]] static std::unique_ptr<SdlBackend> open(engine::Log& log,
                                                           ScreenshotRequest screenshot,
+                                                          std::optional<WindowSize> size,
                                                           std::string& error, bool& noDisplay);
     ~SdlBackend() override;
 
@@ -47,6 +50,7 @@ public:
     float frameSeconds() const override { return frameSeconds_; }
     void endFrame(engine::Engine& engine, int64_t frame) override;
     void finish(engine::Engine& engine) override;
+    void screenshotAt(int64_t frame) override { capture_.retarget(frame); }
     std::optional<std::filesystem::path> screenshotWritten() const override {
         return capture_.written();
     }

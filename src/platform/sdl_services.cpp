@@ -2,7 +2,12 @@
 
 #include <SDL.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <string>
+
+#include "engine/services/log.h"
 
 namespace platform {
 
@@ -41,8 +46,33 @@ void RumbleHaptics::impact(engine::Impact strength) {
     SDL_GameControllerRumble(controller_, low, high, ms);  // unsupported: silently nothing
 }
 
+bool onPath(std::string_view program, std::string_view path) {
+    while (!path.empty()) {
+        const size_t colon = path.find(':');
+        std::string_view dir = path.substr(0, colon);
+        path = colon == std::string_view::npos ? std::string_view{} : path.substr(colon + 1);
+        if (dir.empty()) dir = ".";
+        const std::string file = std::string(dir) + "/" + std::string(program);
+        if (access(file.c_str(), X_OK) == 0) return true;
+    }
+    return false;
+}
+
 bool SdlUrlOpener::open(std::string_view url) {
-    return SDL_OpenURL(std::string(url).c_str()) == 0;
+    const std::string address(url);
+#if defined(__linux__)
+    const char* path = std::getenv("PATH");
+    if (!onPath("xdg-open", path ? path : "")) {
+        log_.warning("cannot open " + address +
+                     ": no xdg-open on the PATH to hand it to a browser (install xdg-utils)");
+        return false;
+    }
+#endif
+    if (SDL_OpenURL(address.c_str()) != 0) {
+        log_.warning("cannot open " + address + ": " + SDL_GetError());
+        return false;
+    }
+    return true;
 }
 
 }  // namespace platform

@@ -9,6 +9,10 @@
 
 struct _SDL_GameController;
 
+namespace engine {
+class Log;
+}
+
 namespace platform {
 
 /// Impacts as short rumbles on the first connected game controller; nothing without one.
@@ -29,10 +33,19 @@ private:
     bool started_ = false;
 };
 
-/// Opens addresses with SDL_OpenURL, never through a shell.
+/// Opens addresses with SDL_OpenURL, never through a shell. An address that cannot be opened
+/// is logged in one line saying which and why (on Linux SDL hands it to xdg-open, whose own
+/// failure it never hears of, so a missing xdg-open is looked for first).
 class SdlUrlOpener final : public engine::UrlOpener {
 public:
+    explicit SdlUrlOpener(engine::Log& log) : log_(log) {}
     bool open(std::string_view url) override;
+
+private:
+    engine::Log& log_;
 };
+
+/// Whether an executable of that name is on the PATH (`path`: the PATH's value).
+bool onPath(std::string_view program, std::string_view path);
 
 }  // namespace platform

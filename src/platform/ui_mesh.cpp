@@ -151,8 +151,12 @@ const AtlasRegion& UiMesh::spriteRegion(engine::Engine& engine, const std::strin
                 c.region = *region;
                 c.packed = true;
             } else {
-                engine.log().warning("the interface atlas is full: sprite " + name +
-                                     " draws as a plain rectangle");
+                // Only a picture larger than a whole atlas page gets here.
+                engine.log().error("sprite " + name + " (" + std::to_string(px->width) + " x " +
+                                   std::to_string(px->height) +
+                                   ") is larger than an interface atlas page of " +
+                                   std::to_string(atlas_.pageSize()) +
+                                   " pixels: it draws as a plain rectangle");
             }
         }
     }
@@ -161,9 +165,31 @@ const AtlasRegion& UiMesh::spriteRegion(engine::Engine& engine, const std::strin
     return c.region;
 }
 
+void UiMesh::usePage(int page) {
+    const int at = static_cast<int>(vertices_.size());
+    if (!batches_.empty()) {
+        UiBatch& last = batches_.back();
+        if (last.page == page) return;
+        last.count = at - last.first;
+        if (last.count == 0) {
+            last.page = page;
+            return;
+        }
+    }
+    batches_.push_back({page, at, 0});
+}
+
 void UiMesh::build(engine::Engine& engine, int width, int height) {
     vertices_.clear();
     particleLayers_.clear();
+    batches_.clear();
+    fallbacks_ = 0;
+    const std::vector<std::string>& painted = engine.spriteArt().painted();
+    if (packedUpTo_ > painted.size()) packedUpTo_ = 0;  // pictures were replaced
+    for (; packedUpTo_ < painted.size(); ++packedUpTo_) {
+        const engine::SpritePixels* unused = nullptr;
+        spriteRegion(engine, painted[packedUpTo_], &unused);
+    }
     std::vector<Item> items;
     for (const engine::GameObject* root : engine.scene().roots())
         collect(*root, nullptr, {}, width, height, items);
@@ -198,11 +224,16 @@ void UiMesh::build(engine::Engine& engine, int width, int height) {
                                        {toScreen.a, toScreen.b, toScreen.c, toScreen.d,
                                         toScreen.e, toScreen.f}});
     }
+    if (!batches_.empty())
+        batches_.back().count = static_cast<int>(vertices_.size()) - batches_.back().first;
+    std::erase_if(batches_, [](const UiBatch& b) { return b.count == 0; });
 }
 
 void UiMesh::addImage(engine::Engine& engine, const engine::Image& image, Rect r, Builder& b) {
     const engine::SpritePixels* px = nullptr;
     const AtlasRegion& reg = spriteRegion(engine, image.sprite().name, &px);
+    if (!px && !image.sprite().name.empty()) ++fallbacks_;
+    usePage(reg.page);
     if (image.preserveAspect && px) {
         float sprite = static_cast<float>(px->width) / static_cast<float>(px->height);
         float box = r.width / r.height;
@@ -345,6 +376,7 @@ void UiMesh::addText(const engine::Text& text, Rect r, const Affine& toScreen) {
         for (const Char& c : lines[i]) {
             const Glyph& g = font->glyph(c.cp);
             if (g.region.width > 0 && c.color.a > 0) {
+                usePage(g.region.page);
                 Builder b{vertices_, toScreen, channel(c.color.r), channel(c.color.g),
                           channel(c.color.b), channel(c.color.a)};
                 b.quad(pen + g.x0 * s, baseline - g.y1 * s, pen + g.x1 * s, baseline - g.y0 * s,

@@ -33,16 +33,28 @@ struct UiVertex {
     uint8_t r, g, b, a;
 };
 
+/// A run of vertices drawn from one atlas page.
+struct UiBatch {
+    int page = 0;
+    int first = 0, count = 0;
+};
+
 class UiMesh {
 public:
     /// Fonts may be null: texts in them are skipped.
     UiMesh(UiAtlas& atlas, const Font* regular, const Font* bold);
 
-    /// Rebuilds the triangles for a screen of `width` × `height` pixels.
+    /// Rebuilds the triangles for a screen of `width` × `height` pixels. Pictures painted
+    /// since the last build are packed first, drawn or not, so they are uploaded ahead of use.
     void build(engine::Engine& engine, int width, int height);
     const std::vector<UiVertex>& vertices() const { return vertices_; }
+    /// The vertices in draw order, cut where the atlas page changes.
+    const std::vector<UiBatch>& batches() const { return batches_; }
     /// Quads (or quad-equivalents) built by the last build().
     int quads() const { return static_cast<int>(vertices_.size() / 6); }
+    /// Images the last build drew as plain rectangles though they name a sprite: an unknown
+    /// name, or a picture the atlas had no place for.
+    int fallbacks() const { return fallbacks_; }
 
     /// A particle system on a canvas, drawn after the vertices before `firstVertex`;
     /// `toScreen` maps its canvas units to pixels as {a, b, c, d, e, f}: (a x + c y + e, b x + d y + f).
@@ -67,6 +79,7 @@ private:
     };
     const AtlasRegion& spriteRegion(engine::Engine& engine, const std::string& name,
                                     const engine::SpritePixels** pixels);
+    void usePage(int page);
 
     UiAtlas& atlas_;
     const Font* regular_;
@@ -74,6 +87,9 @@ private:
     std::unordered_map<std::string, CachedSprite> sprites_;
     std::vector<UiVertex> vertices_;
     std::vector<ParticleLayer> particleLayers_;
+    std::vector<UiBatch> batches_;
+    size_t packedUpTo_ = 0;  // of SpriteArt::painted()
+    int fallbacks_ = 0;
 };
 
 }  // namespace platform

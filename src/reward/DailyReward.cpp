@@ -6,7 +6,6 @@
 
 #include "ads/AdsManager.h"
 #include "engine/engine.h"
-#include "engine/prefs/preferences.h"
 #include "engine/services/log.h"
 #include "engine/services/network.h"
 #include "engine/services/random.h"
@@ -16,6 +15,8 @@
 #include "game/AbriviateNumber.h"
 #include "game/GameManager.h"
 #include "game/screen_objects.h"
+#include "progress/saturating.h"
+#include "progress/saved_progress.h"
 #include "ui/UiManager.h"
 #include "ui/sound_manager.h"
 #include "ui/vibration_demo.h"
@@ -82,7 +83,7 @@ Ticks DailyReward::GetNextRewardTime() const {
 
 // Read against one reading of the clock, so that nothing stored is due at once.
 Ticks DailyReward::nextRewardTimeAt(Ticks now) const {
-    std::string text = engine().prefs().getString(NextRewardTimePPK, "");
+    std::string text = progress::Progress(engine().prefs()).nextGiftTime();
     int64_t v = 0;
     auto [end, err] = std::from_chars(text.data(), text.data() + text.size(), v);
     // Nothing stored, or a text this game never writes: a gift is due now.
@@ -115,9 +116,7 @@ void DailyReward::ResetNextRewardTime() {
 
 void DailyReward::StoreNextRewardTime(engine::Clock::TimePoint time) {
     uint64_t bits = (static_cast<uint64_t>(ticksOf(time).count()) & kLow62) | kUniversalFlag;
-    engine::Preferences& prefs = engine().prefs();
-    prefs.setString(NextRewardTimePPK, std::to_string(static_cast<int64_t>(bits)));
-    prefs.flush();
+    progress::Progress(engine().prefs()).setNextGiftTime(std::to_string(static_cast<int64_t>(bits)));
 }
 
 std::string DailyReward::countDownText(Ticks remaining) {
@@ -171,8 +170,8 @@ void DailyReward::opnRewardCanvas() {
     setAnimator(objectOf(totalDollarsTxt), false);
     setText(currentRewardTxt, money(totalGotDolllars));
     setText(nativeRewardTxt, money(totalGotDolllars));
-    setText(x3RewardTxt, money(totalGotDolllars * 3));
-    setText(totalDollarsTxt, money(engine().prefs().getInt("money", 0)));
+    setText(x3RewardTxt, money(progress::mulSat(totalGotDolllars, 3)));
+    setText(totalDollarsTxt, money(progress::Progress(engine().prefs()).money()));
     const engine::Color bright = engine::Color::white();
     if (GameObject* collect = parentOf(objectOf(nativeRewardTxt)))
         if (auto* image = collect->getComponent<engine::Image>()) image->setColor(bright);
@@ -186,9 +185,8 @@ void DailyReward::opnRewardCanvas() {
 }
 
 void DailyReward::enableCheck() {
-    engine::Preferences& prefs = engine().prefs();
-    prefs.setInt("rwdInt", prefs.getInt("rwdInt", 0) + 1);
-    int32_t openings = prefs.getInt("rwdInt", 0);
+    progress::Progress saved(engine().prefs());
+    int32_t openings = saved.countGiftOpening();
     auto moneyGift = [this] {
         setActive(moneyRewardObj.get(), true);
         setActive(carRewardObj.get(), false);
@@ -202,11 +200,11 @@ void DailyReward::enableCheck() {
     GameObject* carParent = scene().find("carReward/carParent");
     std::vector<GameObject*> all, candidates;
     for (int n = kFirstGiftCar; n <= kLastGiftCar; ++n) {
-        std::string key = "car" + std::to_string(n);
+        std::string key = progress::carKey(n);
         engine::Transform* t = carParent ? carParent->transform().find(key) : nullptr;
         if (!t) continue;
         all.push_back(&t->gameObject());
-        if (prefs.getString(key, "") != "isAvailable") candidates.push_back(&t->gameObject());
+        if (!saved.ownsCar(n)) candidates.push_back(&t->gameObject());
     }
     if (candidates.empty()) return moneyGift();
     int pick = engine::Random::range(0, static_cast<int32_t>(candidates.size()));
@@ -226,7 +224,7 @@ void DailyReward::tripleMoneyAd() {
         return;
     }
     if (sManager) sManager->onButtonTap();
-    tint(pressed, GameManager::kDimmed);
+    tint(pressed, kDimmed);
     AdsManager* ads = AdsManager::Instance.get();
     if (!ads) return;
     engine::Ref<DailyReward> self(this);
@@ -238,7 +236,7 @@ void DailyReward::tripleMoneyAd() {
 void DailyReward::aftrTripleAd() {
     GameManager* gm = scene().findObjectOfType<GameManager>(true);
     burstDollars(scene(), gm && gm->rewardCanvas ? &gm->rewardCanvas->transform() : nullptr);
-    totalGotDolllars *= 3;
+    totalGotDolllars = progress::mulSat(totalGotDolllars, 3);
     setText(currentRewardTxt, money(totalGotDolllars));
     setText(nativeRewardTxt, money(totalGotDolllars));
 }
@@ -246,8 +244,8 @@ void DailyReward::aftrTripleAd() {
 void DailyReward::noThanks() {
     GameObject* pressed = engine().eventSystem().currentSelectedGameObject();
     if (!usable(pressed)) return;
-    tint(parentOf(objectOf(x3RewardTxt)), GameManager::kDimmed);
-    tint(pressed, GameManager::kDimmed);
+    tint(parentOf(objectOf(x3RewardTxt)), kDimmed);
+    tint(pressed, kDimmed);
     setAnimator(objectOf(currentRewardTxt), true);
     setAnimator(objectOf(totalDollarsTxt), true);
     setActive(childAt(parentOf(objectOf(currentRewardTxt)), 3), true);
@@ -257,11 +255,9 @@ void DailyReward::noThanks() {
 
 void DailyReward::countDown() {
     if (totalGotDolllars != 0) {
-        totalGotDolllars = std::max(totalGotDolllars - 1, 0);
+        totalGotDolllars = std::max(progress::subSat(totalGotDolllars, 1), 0);
         setText(currentRewardTxt, money(totalGotDolllars));
-        engine::Preferences& prefs = engine().prefs();
-        prefs.setInt("money", prefs.getInt("money", 0) + 1);
-        setText(totalDollarsTxt, money(prefs.getInt("money", 0)));
+        setText(totalDollarsTxt, money(progress::Progress(engine().prefs()).earn(1)));
         invoke("countDown", 0);
         return;
     }
@@ -273,10 +269,10 @@ void DailyReward::countDown() {
 
 void DailyReward::claimCar() {
     if (!carToOpn) return;  // no car was offered
-    engine::Preferences& prefs = engine().prefs();
-    prefs.setString(carToOpn->name(), "isAvailable");
-    prefs.setString("recentCar", carToOpn->name());
-    engine().log().info(prefs.getString("recentCar", ""));
+    progress::Progress saved(engine().prefs());
+    saved.grantCar(carToOpn->name());
+    saved.setRecentCar(carToOpn->name());
+    engine().log().info(saved.recentCar());
     invoke("disAbleRewardPop", kCloseAfterClaim);
     if (vibro) vibro->lightImpact();
     if (sManager) sManager->onDollarGet();
@@ -294,7 +290,7 @@ void DailyReward::disAbleRewardPop() {
     if (gm) setActive(gm->rewardCanvas.get(), false);
     setActive(childAt(parentOf(objectOf(currentRewardTxt)), 3), false);
     if (!gm) return;
-    std::string balance = money(engine().prefs().getInt("money", 0));
+    std::string balance = money(progress::Progress(engine().prefs()).money());
     setText(gm->mainMoneyTxt.get(), balance);
     setText(gm->CMainMoney.get(), balance);
     setText(gm->LMainMoney.get(), balance);

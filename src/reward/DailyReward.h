@@ -14,6 +14,7 @@
 #include "engine/scene/ref.h"
 #include "engine/services/clock.h"
 #include "engine/ui/text.h"
+#include "progress/saved_progress.h"
 
 class SoundManager;
 class VibrationDemo;
@@ -32,7 +33,7 @@ public:
     int rewardIntervalHours = 6;
     int rewardIntervalMinutes = 0;
     int rewardIntervalSeconds = 0;
-    static constexpr std::string_view NextRewardTimePPK = "NEXT_DAILY_REWARD_TIME";
+    static constexpr std::string_view NextRewardTimePPK = progress::key::kNextGiftTime;
     /// The ready label; whether it is shown is the gift state.
     engine::Ref<engine::GameObject> collectRewardText;
     /// The count-down label; its parent is the count-down panel.

@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "engine/engine.h"
-#include "engine/prefs/preferences.h"
 #include "engine/scene/game_object.h"
 #include "engine/services/log.h"
 #include "engine/services/url_opener.h"
@@ -14,6 +13,7 @@
 #include "game/AbriviateNumber.h"
 #include "game/GameManager.h"
 #include "game/screen_objects.h"
+#include "progress/saved_progress.h"
 #include "ui/sound_manager.h"
 #include "ui/vibration_demo.h"
 
@@ -21,9 +21,6 @@ using engine::GameObject;
 using screen::shown;
 
 namespace {
-
-// A dimmed control: white at half alpha.
-constexpr engine::Color kDimmed{1, 1, 1, 0.5f};
 
 void setActive(const engine::Ref<GameObject>& o, bool active) {
     if (o) o->setActive(active);
@@ -37,32 +34,13 @@ engine::Image* imageOf(const engine::Ref<GameObject>& o) {
     return o ? o->getComponent<engine::Image>() : nullptr;
 }
 
-// 1 becomes 0 and 0 becomes 1; any other value is kept. Returns the value now stored.
-int32_t toggle(engine::Preferences& prefs, std::string_view key) {
-    int32_t value = prefs.getInt(key, 0);
-    if (value == 1)
-        value = 0;
-    else if (value == 0)
-        value = 1;
-    else
-        return value;
-    prefs.setInt(key, value);
-    return value;
-}
-
 }  // namespace
 
 void UiManager::start() {
     sManager = scene().findObjectOfType<SoundManager>();
     vibro = scene().findObjectOfType<VibrationDemo>();
 
-    engine::Preferences& prefs = engine().prefs();
-    if (prefs.getInt("Lalalala", 0) == 0) {
-        prefs.setInt("forVibration", 1);
-        prefs.setInt("forMusic", 1);
-        prefs.setInt("forSound", 1);
-        prefs.setInt("Lalalala", 100);
-    }
+    progress::Progress(engine().prefs()).setUpSwitches();
 
     setActive(levelUi, false);
     setActive(storeCanvas, false);
@@ -99,13 +77,14 @@ void UiManager::startWait() {
 }
 
 void UiManager::checkAllBtns() {
-    engine::Preferences& prefs = engine().prefs();
-    const std::pair<const engine::Ref<engine::Button>*, const char*> switches[] = {
-        {&soundBtn, "forSound"}, {&musicBtn, "forMusic"}, {&vibroBtn, "forVibration"}};
-    for (auto [button, key] : switches) {
+    using progress::Switch;
+    progress::Progress saved(engine().prefs());
+    const std::pair<const engine::Ref<engine::Button>*, Switch> switches[] = {
+        {&soundBtn, Switch::Sound}, {&musicBtn, Switch::Music}, {&vibroBtn, Switch::Vibration}};
+    for (auto [button, which] : switches) {
         engine::Image* image = imageOf(*button);
         if (!image) continue;
-        int32_t value = prefs.getInt(key, 0);
+        int32_t value = saved.switchValue(which);
         if (value == 1)
             image->setSprite(onBtnSprite);
         else if (value == 0)
@@ -116,21 +95,21 @@ void UiManager::checkAllBtns() {
 // The setting is written before the tap cue, so switching sound off is silent and switching it
 // on is heard.
 void UiManager::onSound() {
-    toggle(engine().prefs(), "forSound");
+    progress::Progress(engine().prefs()).toggle(progress::Switch::Sound);
     checkAllBtns();
     if (sManager) sManager->onButtonTap();
 }
 
 void UiManager::onMusic() {
-    toggle(engine().prefs(), "forMusic");
+    progress::Progress(engine().prefs()).toggle(progress::Switch::Music);
     checkAllBtns();
     if (sManager) sManager->onButtonTap();
 }
 
 void UiManager::onVibro() {
-    engine::Preferences& prefs = engine().prefs();
-    int32_t before = prefs.getInt("forVibration", 0);
-    int32_t after = toggle(prefs, "forVibration");
+    progress::Progress saved(engine().prefs());
+    int32_t before = saved.switchValue(progress::Switch::Vibration);
+    int32_t after = saved.toggle(progress::Switch::Vibration);
     // Switching on lets the player feel it at once.
     if (before == 0 && after == 1 && vibro) vibro->mediumImpact();
     checkAllBtns();
@@ -149,8 +128,8 @@ void UiManager::onSettingSelect() {
     writeVisitText();
     if (sManager) sManager->onButtonTap();
     // The dimmed look is not stored, so it is put back each time the screen opens.
-    if (engine().prefs().getInt("instaTap", 0) == kMaxProfileVisits)
-        if (engine::Image* image = imageOf(InstaBtn)) image->setColor(kDimmed);
+    if (progress::Progress(engine().prefs()).profileVisitsDone())
+        if (engine::Image* image = imageOf(InstaBtn)) image->setColor(screen::kDimmed);
 }
 
 void UiManager::closeSetting() {
@@ -162,22 +141,22 @@ void UiManager::closeSetting() {
 void UiManager::instaUrl() {
     engine::Image* image = imageOf(InstaBtn);
     if (!image || image->color().a != 1.0f) return;
+    progress::Progress saved(engine().prefs());
+    // However the button looks, a count at or past the last paid visit pays no more.
+    if (saved.profileVisitsDone()) return;
 
-    engine::Preferences& prefs = engine().prefs();
-    int32_t visits = prefs.getInt("instaTap", 0) + 1;
-    prefs.setInt("instaTap", visits);
+    int32_t visits = saved.countProfileVisit();
     if (sManager) sManager->onButtonTap();
     openUrl(links::kMakerProfile);
 
     // Paid whether or not the page could be shown.
-    int32_t money = prefs.getInt("money", 0) + kProfileVisitReward;
-    prefs.setInt("money", money);
+    int32_t money = saved.earn(kProfileVisitReward);
     if (GameObject* display = scene().find("moneyDisplay");
         display && display->transform().childCount() > 0)
         if (auto* label = display->transform().child(0).gameObject().getComponent<engine::Text>())
             label->setText(AbriviateNumber::GetAbreviation(money));
 
-    if (visits == kMaxProfileVisits) image->setColor(kDimmed);
+    if (visits >= kMaxProfileVisits) image->setColor(screen::kDimmed);
     writeVisitText();
 }
 
@@ -193,7 +172,7 @@ void UiManager::rateUrl() {
 
 void UiManager::writeVisitText() {
     if (!txtInstTxt) return;
-    int32_t remaining = kMaxProfileVisits - engine().prefs().getInt("instaTap", 0);
+    int32_t remaining = kMaxProfileVisits - progress::Progress(engine().prefs()).profileVisits();
     if (remaining >= 1)
         txtInstTxt->setText("<color=#FF748c>" + std::to_string(remaining) +
                             " times </color> more you can visit instagram profile!");
@@ -202,5 +181,6 @@ void UiManager::writeVisitText() {
 }
 
 void UiManager::openUrl(std::string_view url) {
-    if (!engine().urls().open(url)) engine().log().warning("could not open " + std::string(url));
+    // The platform logs an address it cannot open, and why; the game goes on either way.
+    (void)engine().urls().open(url);
 }

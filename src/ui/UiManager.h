@@ -8,6 +8,7 @@
 #include "engine/scene/behaviour.h"
 #include "engine/scene/ref.h"
 #include "engine/ui/sprite.h"
+#include "progress/saved_progress.h"
 #include "ui/links.h"
 
 class SoundManager;
@@ -77,7 +78,7 @@ public:
     const engine::MethodTable* methods() const override { return &kMethods; }
 
     /// Paid visits to the maker's profile over the life of the installation.
-    static constexpr int kMaxProfileVisits = 10;
+    static constexpr int kMaxProfileVisits = progress::kMaxProfileVisits;
     /// Dollars paid for each profile visit.
     static constexpr int kProfileVisitReward = 50;
 

@@ -2,7 +2,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/engine.h"
-#include "engine/prefs/preferences.h"
+#include "progress/saved_progress.h"
 
 void SoundManager::start() {
     if (!sManager) {
@@ -24,7 +24,7 @@ void SoundManager::start() {
 void SoundManager::update() {
     // A second sound manager in the scene has no music of its own.
     if (!musicAudio) return;
-    int music = engine().prefs().getInt("forMusic", 0);
+    int32_t music = progress::Progress(engine().prefs()).switchValue(progress::Switch::Music);
     // The music never stops for the setting: off, it plays on unheard.
     if (music == 1) musicAudio->setVolume(0.15f);
     else if (music == 0) musicAudio->setVolume(0);
@@ -41,7 +41,7 @@ void SoundManager::onUnlock() { play(unlockClip, 0.5f); }
 void SoundManager::onDollarCollect() { play(collectDollars, 0.5f); }
 
 void SoundManager::play(const engine::AudioClipPtr& clip, float volume) {
-    if (engine().prefs().getInt("forSound", 0) != 1) return;
+    if (!progress::Progress(engine().prefs()).switchOn(progress::Switch::Sound)) return;
     // Before start there is no cue player yet.
     if (!selfAudioSource) return;
     if (selfAudioSource->isPlaying()) {

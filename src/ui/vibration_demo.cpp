@@ -1,8 +1,8 @@
 #include "ui/vibration_demo.h"
 
 #include "engine/engine.h"
-#include "engine/prefs/preferences.h"
 #include "engine/services/haptics_driver.h"
+#include "progress/saved_progress.h"
 
 void VibrationDemo::start() { nVibrate = scene().findObjectOfType<engine::HapticsDriver>(); }
 
@@ -10,7 +10,7 @@ void VibrationDemo::lightImpact() { play(false); }
 void VibrationDemo::mediumImpact() { play(true); }
 
 void VibrationDemo::play(bool medium) {
-    if (engine().prefs().getInt("forVibration", 0) != 1) return;
+    if (!progress::Progress(engine().prefs()).switchOn(progress::Switch::Vibration)) return;
     // A scene without the driver simply stays still.
     if (engine::HapticsDriver* driver = nVibrate.get())
         driver->impactOccurred(medium ? engine::Impact::Medium : engine::Impact::Light);

@@ -13,7 +13,7 @@
 class particleColorChanger : public engine::Behaviour {
 public:
     struct colorChange {
-        std::string Name;  ///< label for the editor
+        std::string Name;  ///< names the entry in the scene data; the colouring never reads it
         std::vector<engine::Ref<engine::ParticleSystem>> colored_ParticleSystem;
         engine::Gradient customer_Gradient;  ///< colour over lifetime to apply
     };

@@ -14,7 +14,6 @@
 #include "engine/services/random.h"
 #include "game/GameManager.h"
 #include "game/cars.h"
-#include "game/cars.h"
 #include "ui/vibration_demo.h"
 
 using engine::GameObject;

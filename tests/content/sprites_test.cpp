@@ -6,6 +6,7 @@
 #include <string>
 
 #include "content/content.h"
+#include "content/scene_sprites.h"
 #include "engine/engine.h"
 #include "engine/render/sprite_art.h"
 #include "engine/scene/scene.h"
@@ -16,30 +17,7 @@
 
 namespace {
 
-std::set<std::string> spritesOfScene(engine::Engine& engine, int buildIndex) {
-    engine.sceneManager().loadSceneNow(buildIndex);
-    std::set<std::string> names;
-    for (engine::Image* img : engine.scene().findObjectsOfType<engine::Image>(true))
-        if (!img->sprite().empty()) names.insert(img->sprite().name);
-    // Sprites swapped in at run time.
-    for (UiManager* ui : engine.scene().findObjectsOfType<UiManager>(true)) {
-        names.insert(ui->onBtnSprite.name);
-        names.insert(ui->offBtnSprite.name);
-    }
-    for (GameManager* gm : engine.scene().findObjectsOfType<GameManager>(true))
-        for (const auto* faces : {&gm->happyFaces, &gm->sadFaces})
-            for (const engine::Sprite& face : *faces) names.insert(face.name);
-    // Templates made during play.
-    for (const char* path : {"emoji", "AlertText", "dollarrBurst", "twentyText"}) {
-        if (!engine.resources().contains(path)) continue;
-        engine::GameObject* made = engine.scene().instantiate(path);
-        std::vector<engine::Image*> images;
-        if (made) made->getComponentsInChildren(images, true);
-        for (engine::Image* img : images)
-            if (!img->sprite().empty()) names.insert(img->sprite().name);
-    }
-    return names;
-}
+using content::testing::spritesOfScene;
 
 TEST(Sprites, EverySpriteTheScenesUseIsRegistered) {
     engine::Engine engine;
@@ -100,6 +78,32 @@ TEST(Sprites, EveryPictureIsPaintedWithSmoothEdgesAndAFittingBorder) {
         EXPECT_GT(partial, 0) << name << ": anti-aliased edges";
         // The top-left corner is outside every rounded shape.
         EXPECT_EQ(p->rgba[3], 0) << name;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Sprites, TheLoadingScreenPaintsEverySpriteBeforePlayBeginsOnlyWhenSomethingDraws) {
+    for (bool drawn : {true, false}) {
+        engine::Engine engine;
+        content::registerAll(engine);
+        engine.spriteArt().setDrawn(drawn);
+        engine.sceneManager().loadSceneNow(content::kLoadingScene);
+        int frames = 0;
+        while (engine.sceneManager().activeBuildIndex() != content::kGameScene && frames < 600) {
+            engine.tick(1.0f / 60.0f);
+            ++frames;
+        }
+        ASSERT_EQ(engine.sceneManager().activeBuildIndex(), content::kGameScene);
+        const size_t painted = engine.spriteArt().painted().size();
+        if (drawn) {
+            EXPECT_EQ(painted, engine.spriteArt().names().size()) << "after " << frames << " frames";
+            EXPECT_EQ(engine.spriteArt().waiting(), 0u);
+        } else {
+            EXPECT_EQ(painted, 0u) << "a run that never draws never paints";
+        }
     }
 }
 

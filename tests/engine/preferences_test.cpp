@@ -1,5 +1,7 @@
 #include "engine/prefs/preferences.h"
 
+#include "engine/fault_vfs.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -297,10 +299,18 @@ void makeForeignTable(const fs::path& file) {
     sqlite3_close(db);
 }
 
-// SQLite alone would treat this as a new database and delete the log.
-void makeEmptyBesideLog(const fs::path& file) {
-    writeBytes(file, "");
-    writeBytes(file.string() + "-wal", "frames that never reached the database");
+// A healthy database whose table has our columns with another type: ints would come back as
+// reals and be rejected.
+void makeRealColumn(const fs::path& file) {
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT "
+                           "NULL, ival REAL, sval TEXT) WITHOUT ROWID; "
+                           "INSERT INTO prefs VALUES ('level', 0, 3, NULL)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
 }
 
 TEST(Preferences, DamagedFileIsMovedAsideAndStoreStartsEmpty) {
@@ -312,7 +322,7 @@ TEST(Preferences, DamagedFileIsMovedAsideAndStoreStartsEmpty) {
         {"garbage with its log", makeGarbageWithLog},
         {"truncated", makeTruncated},
         {"foreign table", makeForeignTable},
-        {"empty beside its log", makeEmptyBesideLog},
+        {"a column of another type", makeRealColumn},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -370,8 +380,9 @@ TEST(Preferences, UnusablePathFallsBackToMemory) {
     RecordingLog log;
     auto prefs = Preferences::open(file, log);
     ASSERT_NE(prefs, nullptr);
-    EXPECT_TRUE(log.contains(LogLevel::Error, file.string()));
+    EXPECT_TRUE(log.contains(LogLevel::Error, "folder '" + blocker.string() + "'"));
     EXPECT_TRUE(prefs->file().empty());
+    EXPECT_FALSE(prefs->canWrite());
     prefs->setInt("volume", 80);
     prefs->setString("name", "Ada");
     EXPECT_EQ(prefs->getInt("volume"), 80);
@@ -379,7 +390,7 @@ TEST(Preferences, UnusablePathFallsBackToMemory) {
     EXPECT_EQ(readBytes(blocker), "a file where a folder should be");
 }
 
-TEST(Preferences, FailedWriteIsLoggedOnceAndKeepsEarlierValues) {
+TEST(Preferences, WritesRefusedByALockAreSavedOnceTheLockGoes) {
     ScratchDir dir;
     const fs::path file = dir.path / "prefs.db";
     RecordingLog log;
@@ -390,23 +401,231 @@ TEST(Preferences, FailedWriteIsLoggedOnceAndKeepsEarlierValues) {
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    prefs->setInt("lost", 2);
-    prefs->setString("also lost", "x");
-    EXPECT_EQ(prefs->getInt("kept"), 1);
+    prefs->setInt("late", 2);
+    prefs->setString("also late", "x");
+    EXPECT_EQ(prefs->getInt("late"), 2) << "the game plays on from memory";
+    EXPECT_TRUE(prefs->hasUnsavedChanges());
+    EXPECT_TRUE(prefs->canWrite());
+    EXPECT_NE(prefs->problem().find("'late'"), std::string::npos) << prefs->problem();
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
 
-    ASSERT_EQ(log.entries().size(), 1u);
+    ASSERT_EQ(log.entries().size(), 1u) << "told once";
     EXPECT_EQ(log.entries()[0].level, LogLevel::Error);
-    EXPECT_NE(log.entries()[0].message.find("lost"), std::string::npos);
+    EXPECT_NE(log.entries()[0].message.find("'late'"), std::string::npos);
 
     prefs->setInt("after", 3);
+    EXPECT_FALSE(prefs->hasUnsavedChanges());
+    EXPECT_TRUE(prefs->problem().empty());
+    EXPECT_TRUE(log.contains(LogLevel::Info, "works again"));
     prefs.reset();
     auto reopened = Preferences::open(file, log);
     EXPECT_EQ(reopened->getInt("kept"), 1);
+    EXPECT_EQ(reopened->getInt("late"), 2);
+    EXPECT_EQ(reopened->getString("also late"), "x");
     EXPECT_EQ(reopened->getInt("after"), 3);
-    EXPECT_EQ(reopened->getInt("lost", -1), -1);
-    EXPECT_EQ(reopened->entries().size(), 2u);
+}
+
+
+// A save of level 3 and 30 dollars, closed cleanly.
+void makeSave(const fs::path& file) {
+    engine::NullLog quiet;
+    auto prefs = Preferences::open(file, quiet);
+    prefs->setInt("level", 3);
+    prefs->setInt("money", 30);
+    prefs->setString("car1", "isAvailable");
+}
+
+std::vector<std::string> namesIn(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(Preferences, FaultsOfTheWorldNeverMoveOrChangeTheSave) {
+    const struct {
+        const char* name;
+        faults::Plan plan;
+        bool readable;  // whether the save can still be played from
+    } cases[] = {
+        {"no permission to open", {.failOpen = SQLITE_CANTOPEN}, false},
+        {"out of file handles", {.failOpen = SQLITE_CANTOPEN}, false},
+        {"read-only file", {.openReadOnly = true}, true},
+        {"disk full", {.failWrite = SQLITE_FULL}, true},
+        {"input/output error", {.failWrite = SQLITE_IOERR_WRITE}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        const fs::path file = dir.path / "prefs.db";
+        makeSave(file);
+        const auto before = snapshot(file);
+        RecordingLog log;
+        {
+            faults::FaultVfs vfs;
+            faults::plan() = c.plan;
+            auto prefs = Preferences::open(file, log);
+            if (c.readable) {
+                EXPECT_EQ(prefs->getInt("level"), 3);
+                EXPECT_EQ(prefs->getInt("money"), 30);
+            }
+            prefs->setInt("money", 40);
+            EXPECT_EQ(prefs->getInt("money"), 40) << "plays on from memory";
+            EXPECT_TRUE(prefs->hasUnsavedChanges());
+            EXPECT_FALSE(prefs->problem().empty());
+            prefs->flush();
+        }
+        EXPECT_FALSE(log.contains(LogLevel::Warning, "moved")) << "nothing was moved aside";
+        for (const std::string& name : namesIn(dir.path))
+            EXPECT_EQ(name.find("prefs.db."), std::string::npos) << "no copy made: " << name;
+        EXPECT_TRUE(snapshot(file) == before) << "the save is byte for byte as it was";
+        auto after = Preferences::open(file, log);
+        EXPECT_EQ(after->getInt("level"), 3);
+        EXPECT_EQ(after->getInt("money"), 30);
+    }
+}
+
+TEST(Preferences, AStoreThatCannotBeWrittenSaysWhereAndWhy) {
+    ScratchDir dir;
+    const fs::path file = dir.path / "prefs.db";
+    makeSave(file);
+    faults::FaultVfs vfs;
+    faults::plan().openReadOnly = true;
+    RecordingLog log;
+    auto prefs = Preferences::open(file, log);
+    EXPECT_FALSE(prefs->canWrite());
+    EXPECT_EQ(prefs->getInt("level"), 3) << "the save is read without writing";
+    ASSERT_EQ(log.entries().size(), 1u);
+    EXPECT_EQ(log.entries()[0].level, LogLevel::Error);
+    EXPECT_NE(log.entries()[0].message.find("folder '" + dir.path.string() + "'"),
+              std::string::npos)
+        << log.entries()[0].message;
+    EXPECT_NE(log.entries()[0].message.find("read-only"), std::string::npos);
+    EXPECT_FALSE(prefs->hasUnsavedChanges()) << "nothing set yet";
+}
+
+TEST(Preferences, ADirectoryWhereTheLogGoesIsNotADamagedSave) {
+    ScratchDir dir;
+    const fs::path file = dir.path / "prefs.db";
+    makeSave(file);
+    fs::create_directory(dir.path / "prefs.db-wal");
+    RecordingLog log;
+    {
+        auto prefs = Preferences::open(file, log);
+        EXPECT_FALSE(prefs->canWrite());
+        EXPECT_EQ(prefs->getInt("level"), 3);
+        EXPECT_EQ(prefs->getInt("money"), 30);
+    }
+    EXPECT_EQ(namesIn(dir.path), (std::vector<std::string>{"prefs.db", "prefs.db-wal"}));
+    fs::remove(dir.path / "prefs.db-wal");
+    auto prefs = Preferences::open(file, log);
+    EXPECT_TRUE(prefs->canWrite());
+    EXPECT_EQ(prefs->getInt("level"), 3);
+}
+
+TEST(Preferences, FailedWritesAreRetriedAndTheWholeStateSavedWhenWritesWorkAgain) {
+    ScratchDir dir;
+    const fs::path file = dir.path / "prefs.db";
+    makeSave(file);
+    faults::FaultVfs vfs;
+    RecordingLog log;
+    auto prefs = Preferences::open(file, log);
+    faults::plan().failWrite = SQLITE_FULL;
+    prefs->setInt("money", 33);
+    for (int level = 4; level <= 8; ++level) prefs->setInt("level", level);
+    EXPECT_EQ(prefs->getInt("level"), 8);
+    EXPECT_TRUE(prefs->hasUnsavedChanges());
+    ASSERT_EQ(log.entries().size(), 1u) << "one line for the whole outage";
+    EXPECT_NE(log.entries()[0].message.find("'money'"), std::string::npos)
+        << "names the key that failed: " << log.entries()[0].message;
+    EXPECT_NE(log.entries()[0].message.find("full"), std::string::npos);
+
+    faults::plan().failWrite = SQLITE_OK;
+    prefs->flush();  // as at the end of a run
+    EXPECT_FALSE(prefs->hasUnsavedChanges());
+    EXPECT_TRUE(prefs->problem().empty());
+    prefs.reset();
+    auto reopened = Preferences::open(file, log);
+    EXPECT_EQ(reopened->getInt("level"), 8);
+    EXPECT_EQ(reopened->getInt("money"), 33);
+    EXPECT_EQ(reopened->getString("car1"), "isAvailable");
+}
+
+TEST(Preferences, AFileThatCouldNotBeOpenedIsTriedAgainWhenTheWholeSaveWasRead) {
+    ScratchDir dir;
+    const fs::path file = dir.path / "prefs.db";
+    makeSave(file);
+    faults::FaultVfs vfs;
+    faults::plan().openReadOnly = true;
+    RecordingLog log;
+    auto prefs = Preferences::open(file, log);
+    ASSERT_FALSE(prefs->canWrite());
+    prefs->setInt("money", 31);
+    EXPECT_TRUE(prefs->hasUnsavedChanges());
+    faults::plan().openReadOnly = false;
+    prefs->flush();  // as at the end of a run
+    EXPECT_TRUE(prefs->canWrite());
+    EXPECT_FALSE(prefs->hasUnsavedChanges());
+    prefs.reset();
+    auto reopened = Preferences::open(file, log);
+    EXPECT_EQ(reopened->getInt("level"), 3);
+    EXPECT_EQ(reopened->getInt("money"), 31);
+}
+
+TEST(Preferences, AKillDuringTheFirstCreationIsRolledBackBySqlite) {
+    ScratchDir dir;
+    const fs::path file = dir.path / "prefs.db";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        faults::FaultVfs vfs;
+        faults::plan().exitAtMainWrite = 0;  // dies as the first page reaches the database
+        engine::NullLog quiet;
+        auto prefs = Preferences::open(file, quiet);
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "died at the write";
+    ASSERT_EQ(fs::file_size(file), 0u);
+    ASSERT_GT(fs::file_size(dir.path / "prefs.db-journal"), 0u) << "a hot journal is left";
+
+    RecordingLog log;
+    auto prefs = Preferences::open(file, log);
+    EXPECT_FALSE(hasErrorsOrWarnings(log));
+    EXPECT_TRUE(prefs->canWrite());
+    prefs->setInt("level", 1);
+    EXPECT_FALSE(prefs->hasUnsavedChanges());
+    for (const std::string& name : namesIn(dir.path))
+        EXPECT_EQ(name.find("corrupt"), std::string::npos) << name;
+}
+
+TEST(Preferences, AStrayLogIsKeptAsideNotDeleted) {
+    const struct {
+        const char* name;
+        bool emptyDatabase;
+        const char* log;
+    } cases[] = {
+        {"write-ahead log, no database", false, "-wal"},
+        {"journal, no database", false, "-journal"},
+        {"write-ahead log beside an empty database", true, "-wal"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        const fs::path file = dir.path / "prefs.db";
+        if (c.emptyDatabase) writeBytes(file, "");
+        writeBytes(file.string() + c.log, "frames that never reached the database");
+        RecordingLog log;
+        auto prefs = Preferences::open(file, log);
+        const fs::path kept = dir.path / (std::string("prefs.db.stale-1") + c.log);
+        EXPECT_TRUE(log.contains(LogLevel::Warning, kept.string()));
+        EXPECT_EQ(readBytes(kept), "frames that never reached the database");
+        EXPECT_TRUE(prefs->canWrite());
+        prefs->setInt("level", 1);
+        EXPECT_FALSE(prefs->hasUnsavedChanges());
+    }
 }
 
 }  // namespace

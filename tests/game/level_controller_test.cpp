@@ -94,6 +94,19 @@ TEST_F(LevelController, StartFillsTheLabelsFromTheStore) {
         EXPECT_FALSE(o->getComponent<engine::Animator>()->enabled()) << o->name();
 }
 
+TEST_F(LevelController, TheLevelBarNeverShowsANegativeLevel) {
+    struct Case {
+        int level;
+        const char* current;
+        const char* next;
+    } cases[] = {{2147483647, "2147483647", "2147483647"}, {-5, "1", "2"}};
+    for (const Case& c : cases) {
+        GameManager& gm = play(c.level);
+        EXPECT_EQ(gm.crntLvlTxt->text(), c.current) << c.level;
+        EXPECT_EQ(gm.nxtLvlTxt->text(), c.next) << c.level;
+    }
+}
+
 TEST_F(LevelController, FreshInstallWritesLevelOne) {
     GameManager& gm = play();
     EXPECT_EQ(engine.prefs().getInt("level", 0), 1);

@@ -28,6 +28,9 @@
 
 namespace {
 
+// The ownership key of car n, as the save file spells it.
+std::string carKey(int n) { return "car" + std::to_string(n); }
+
 using engine::GameObject;
 using engine::Vec2;
 
@@ -70,7 +73,7 @@ struct Garage : ::testing::Test {
         frame();
     }
     void own(std::initializer_list<int> cars) {
-        for (int n : cars) prefs.setString(storeController::carKey(n), "isAvailable");
+        for (int n : cars) prefs.setString(carKey(n), "isAvailable");
     }
     void ownRange(int first, int last) {
         for (int n = first; n <= last; ++n) own({n});
@@ -166,7 +169,7 @@ struct Garage : ::testing::Test {
     std::optional<int> ownedAmong(int first, int last, std::initializer_list<int> before) {
         std::optional<int> won;
         for (int n = first; n <= last; ++n)
-            if (prefs.getString(storeController::carKey(n), "") == "isAvailable" &&
+            if (prefs.getString(carKey(n), "") == "isAvailable" &&
                 std::find(before.begin(), before.end(), n) == before.end()) {
                 EXPECT_FALSE(won) << "two cars granted";
                 won = n;
@@ -237,7 +240,7 @@ TEST_F(Garage, AnUnlockButtonDimsWhenItsPageHasNothingLeft) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (int n = 2; n <= 36; ++n) prefs.setString(storeController::carKey(n), "");
+        for (int n = 2; n <= 36; ++n) prefs.setString(carKey(n), "");
         ownRange(c.first, c.last);
         open();
         storeController& s = store();
@@ -263,7 +266,7 @@ TEST_F(Garage, TheLevelNoticeAsksForTheThresholdUntilEveryLevelCarIsWon) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
         prefs.setInt("level", c.level);
-        for (int n = 31; n <= 36; ++n) prefs.setString(storeController::carKey(n), "");
+        for (int n = 31; n <= 36; ++n) prefs.setString(carKey(n), "");
         if (c.allOwned)
             ownRange(31, 36);
         else
@@ -352,11 +355,11 @@ TEST_F(Garage, ADollarRouletteChargesAtOnceAndGrantsTheCarItStopsOn) {
     ASSERT_TRUE(won);
     EXPECT_GE(*won, 2);
     EXPECT_LE(*won, 9);
-    EXPECT_EQ(prefs.getString("recentCar", ""), storeController::carKey(*won));
-    EXPECT_EQ(s.perticularObj->name(), storeController::carKey(*won)) << "the last car highlighted";
+    EXPECT_EQ(prefs.getString("recentCar", ""), carKey(*won));
+    EXPECT_EQ(s.perticularObj->name(), carKey(*won)) << "the last car highlighted";
     EXPECT_EQ(look(*won), Look::Selected);
     EXPECT_EQ(look(1), Look::Owned) << "the old mark on the same page goes";
-    EXPECT_EQ(onDisplay(), std::vector<std::string>{storeController::carKey(*won)});
+    EXPECT_EQ(onDisplay(), std::vector<std::string>{carKey(*won)});
     EXPECT_EQ(alpha(s.backBtn), 1.0f);
     EXPECT_EQ(s.needDlrTxt1->text(), "750") << "the stop does not touch the labels";
     frame(30);
@@ -379,7 +382,7 @@ TEST_F(Garage, ADollarTapThatCannotBuyChargesNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (int n = 2; n <= 36; ++n) prefs.setString(storeController::carKey(n), "");
+        for (int n = 2; n <= 36; ++n) prefs.setString(carKey(n), "");
         if (c.pageFull) ownRange(1, 9);
         prefs.setInt("cCrntPage", 0);
         prefs.setInt("money", c.money);
@@ -401,6 +404,48 @@ TEST_F(Garage, ADollarTapThatCannotBuyChargesNothing) {
     }
 }
 
+// Stored amounts out of range (an edited or damaged store) never wrap, and a price below the
+// first one never pays the player.
+TEST_F(Garage, StoredAmountsAtTheirLimits) {
+    constexpr int kTop = 2147483647;
+    struct Buy {
+        int money, price;
+        int wantMoney, wantPrice;
+    } buys[] = {
+        {100, -5, 100, -5},        // priced as 250: not enough, nothing charged or written
+        {300, -5, 50, 750},        // charged 250, the next price 750
+        {kTop, kTop - 100, 100, kTop},  // the next price stays at the top
+    };
+    for (const Buy& c : buys) {
+        SCOPED_TRACE(c.price);
+        for (int n = 2; n <= 36; ++n) prefs.setString(carKey(n), "");
+        prefs.setInt("cCrntPage", 0);
+        prefs.setInt("money", c.money);
+        prefs.setInt("needDlrVal", c.price);
+        open();
+        tap(store().dlrBasedBtnA.get());
+        EXPECT_EQ(prefs.getInt("money", 0), c.wantMoney);
+        EXPECT_EQ(prefs.getInt("needDlrVal", 0), c.wantPrice);
+        spinToEnd();
+    }
+    struct Advert {
+        int money, payout;
+        int wantMoney, wantPayout;
+    } adverts[] = {
+        {40, -5, 790, 1000},               // paid as 750
+        {kTop - 1, kTop - 1, kTop, kTop},  // both held at the top
+    };
+    for (const Advert& c : adverts) {
+        SCOPED_TRACE(c.payout);
+        prefs.setInt("money", c.money);
+        prefs.setInt("adDlrVal", c.payout);
+        open();
+        store().afterRewardForGetDollar();
+        EXPECT_EQ(prefs.getInt("money", 0), c.wantMoney);
+        EXPECT_EQ(prefs.getInt("adDlrVal", 0), c.wantPayout);
+    }
+}
+
 TEST_F(Garage, PricesRiseByFiveHundredAcrossBothDollarPages) {
     prefs.setInt("money", 250 + 750 + 1250);
     open();
@@ -419,7 +464,7 @@ TEST_F(Garage, PricesRiseByFiveHundredAcrossBothDollarPages) {
     auto ownedOf = [&](int first, int last) {
         int n = 0;
         for (int k = first; k <= last; ++k)
-            n += prefs.getString(storeController::carKey(k), "") == "isAvailable";
+            n += prefs.getString(carKey(k), "") == "isAvailable";
         return n;
     };
     EXPECT_EQ(ownedOf(1, 9), 3);
@@ -678,7 +723,7 @@ TEST_F(Garage, ALevelRewardCarShowsSelectedAtTheNextOpening) {
     EXPECT_EQ(prefs.getInt("unlockLvlPref", 0), 15);
     EXPECT_EQ(look(*won), Look::Selected);
     EXPECT_EQ(look(1), Look::Owned);
-    EXPECT_EQ(onDisplay(), std::vector<std::string>{storeController::carKey(*won)});
+    EXPECT_EQ(onDisplay(), std::vector<std::string>{carKey(*won)});
     EXPECT_EQ(store().UnlockBasedText->text(),
               "YOU NEED TO CLEAR  <color=#57FFEF>15  LEVELS </color> TO UNLOCK NEW CAR !");
 }

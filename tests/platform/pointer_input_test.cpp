@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/input/input.h"
@@ -20,12 +22,12 @@ struct Outcome {
 };
 
 // Feeds each event in a frame of its own and counts the engine's edges.
-Outcome play(const std::vector<PointerEvent>& events, int w = 100, int h = 200) {
+Outcome play(const std::vector<PointerEvent>& events, int w = 90, int h = 160) {
     platform::PointerInput pointer;
     engine::Input input;
     Outcome o;
     for (const PointerEvent& e : events) {
-        pointer.feed(e, input, w, h);
+        pointer.feed(e, input, platform::FrameFit::portrait(w, h));
         o.downs += input.pointerDown();
         o.ups += input.pointerUp();
         o.last = input.pointerPosition();
@@ -72,21 +74,51 @@ TEST(PointerInput, EachTapIsOnePressWhateverTheDeviceSends) {
     }
 }
 
-TEST(PointerInput, PositionsCountFromTheBottomLeftAndSpacePressesTheCentre) {
-    Outcome touch = play({ev(Kind::Down, Source::Touch, {10, 20})}, 100, 200);
-    EXPECT_EQ(touch.last, (engine::Vec2{10, 180}));
-    Outcome key = play({ev(Kind::Down, Source::Key, {3, 3})}, 100, 200);
-    EXPECT_EQ(key.last, (engine::Vec2{50, 100}));
-    Outcome drag = play({ev(Kind::Down, Source::Mouse, {10, 20}), ev(Kind::Move, Source::Mouse, {30, 50}),
-                         ev(Kind::Move, Source::Touch, {90, 90}, false, 7)},
-                        100, 200);
-    EXPECT_EQ(drag.last, (engine::Vec2{30, 150})) << "only the owner moves the pointer";
+TEST(PointerInput, PositionsCountFromTheFramesBottomLeftAndSpacePressesItsCentre) {
+    struct Shape {
+        int w, h;
+        engine::Vec2 offset;  // where the 9 × 16 frame's top-left corner sits in the window
+        engine::Vec2 frame;
+    };
+    for (Shape s : {Shape{90, 160, {0, 0}, {90, 160}}, Shape{300, 160, {105, 0}, {90, 160}},
+                    Shape{90, 400, {0, 120}, {90, 160}}}) {
+        const std::string what = std::to_string(s.w) + " x " + std::to_string(s.h);
+        auto in = [&](float x, float y) { return engine::Vec2{s.offset.x + x, s.offset.y + y}; };
+        Outcome touch = play({ev(Kind::Down, Source::Touch, in(10, 20))}, s.w, s.h);
+        EXPECT_EQ(touch.last, (engine::Vec2{10, 140})) << what;
+        Outcome key = play({ev(Kind::Down, Source::Key, {3, 3})}, s.w, s.h);
+        EXPECT_EQ(key.last, (engine::Vec2{45, 80})) << what;
+        Outcome drag = play({ev(Kind::Down, Source::Mouse, in(10, 20)),
+                             ev(Kind::Move, Source::Mouse, in(30, 50)),
+                             ev(Kind::Move, Source::Touch, in(80, 90), false, 7)},
+                            s.w, s.h);
+        EXPECT_EQ(drag.last, (engine::Vec2{30, 110})) << what << ": only the owner moves it";
+    }
+}
+
+TEST(PointerInput, APressOnTheBarsBesideOrAboveTheFrameDoesNothing) {
+    // A 90 × 160 frame between bars of 105 pixels (wide window) or 120 (tall window).
+    for (auto [w, h, bar] : {std::tuple{300, 160, engine::Vec2{50, 80}},
+                             std::tuple{300, 160, engine::Vec2{250, 80}},
+                             std::tuple{90, 400, engine::Vec2{45, 60}},
+                             std::tuple{90, 400, engine::Vec2{45, 390}}}) {
+        Outcome o = play({ev(Kind::Down, Source::Mouse, bar), ev(Kind::Up, Source::Mouse, bar),
+                          ev(Kind::Down, Source::Touch, bar), ev(Kind::Up, Source::Touch, bar)},
+                         w, h);
+        EXPECT_EQ(o.downs, 0) << w << " x " << h << " at " << bar.x << ", " << bar.y;
+        EXPECT_EQ(o.ups, 0);
+    }
+    // A press on the frame that slides onto a bar still lets go, outside every button.
+    Outcome slid = play({ev(Kind::Down, Source::Mouse, {150, 80}), ev(Kind::Up, Source::Mouse, {20, 80})},
+                        300, 160);
+    EXPECT_EQ(slid.ups, 1);
+    EXPECT_LT(slid.last.x, 0);
 }
 
 TEST(PointerInput, CancelReleasesAHeldPointerOnce) {
     platform::PointerInput pointer;
     engine::Input input;
-    pointer.feed(ev(Kind::Down, Source::Touch), input, 100, 200);
+    pointer.feed(ev(Kind::Down, Source::Touch), input, platform::FrameFit::portrait(90, 160));
     input.endFrame();
     pointer.cancel(input);
     EXPECT_TRUE(input.pointerUp());
@@ -94,7 +126,7 @@ TEST(PointerInput, CancelReleasesAHeldPointerOnce) {
     input.endFrame();
     pointer.cancel(input);
     EXPECT_FALSE(input.pointerUp());
-    pointer.feed(ev(Kind::Up, Source::Touch), input, 100, 200);
+    pointer.feed(ev(Kind::Up, Source::Touch), input, platform::FrameFit::portrait(90, 160));
     EXPECT_FALSE(input.pointerUp()) << "the finger's late release is not a second one";
 }
 

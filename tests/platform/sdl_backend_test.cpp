@@ -70,7 +70,7 @@ struct Window : ::testing::Test {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         std::string error;
         bool noDisplay = false;
-        backend = platform::SdlBackend::open(log, {}, error, noDisplay);
+        backend = platform::SdlBackend::open(log, {}, std::nullopt, error, noDisplay);
         if (!backend) GTEST_SKIP() << "no offscreen window: " << error;
         engine::Services services{&log};
         backend->provide(services);

@@ -6,7 +6,15 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
+
+#include "engine/services/log.h"
 
 namespace {
 
@@ -65,6 +73,62 @@ TEST(Rumble, ImpactsRumbleTheConnectedControllerAndNothingWithout) {
     haptics.controllerRemoved(second.id);
     haptics.impact(engine::Impact::Light);
     EXPECT_EQ(second.rumbles.size(), 1u) << "none left: nothing";
+}
+
+}  // namespace
+
+namespace {
+
+// PATH set for one test, put back after.
+struct PathAs {
+    std::string saved;
+    explicit PathAs(const std::string& path) {
+        const char* p = std::getenv("PATH");
+        saved = p ? p : "";
+        setenv("PATH", path.c_str(), 1);
+    }
+    ~PathAs() { setenv("PATH", saved.c_str(), 1); }
+};
+
+TEST(UrlOpener, AnAddressThatCannotBeOpenedIsOneLineSayingWhichAndWhy) {
+    const std::filesystem::path dir =
+        std::filesystem::path(testing::TempDir()) / ("crossway-urls-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    engine::RecordingLog log;
+    platform::SdlUrlOpener opener(log);
+    const std::string url = "https://crossway-game.example/privacy?a=1;touch%20x";
+    {
+        PathAs none(dir.string());
+        EXPECT_FALSE(opener.open(url));
+    }
+    ASSERT_EQ(log.entries().size(), 1u);
+    const std::string& line = log.entries()[0].message;
+    EXPECT_NE(line.find(url), std::string::npos) << line;
+    EXPECT_NE(line.find("xdg-open"), std::string::npos) << line;
+
+    // With an opener on the PATH, the address reaches it as one argument, no shell between.
+    const std::filesystem::path got = dir / "got.txt";
+    {
+        std::ofstream fake(dir / "xdg-open");
+        fake << "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > '" << got.string() << "'\n";
+    }
+    std::filesystem::permissions(dir / "xdg-open", std::filesystem::perms::owner_all);
+    log.clear();
+    {
+        PathAs fake(dir.string() + ":/usr/bin:/bin");
+        EXPECT_TRUE(opener.open(url));
+    }
+    EXPECT_TRUE(log.entries().empty());
+    std::string heard;
+    for (int i = 0; i < 200 && heard.empty(); ++i) {  // the opener runs on its own
+        std::ifstream in(got);
+        std::getline(in, heard);
+        if (heard.empty()) SDL_Delay(10);
+    }
+    EXPECT_EQ(heard, "1|" + url);
+    EXPECT_TRUE(platform::onPath("sh", "/nonexistent:/bin:/usr/bin"));
+    EXPECT_FALSE(platform::onPath("sh", ""));
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -102,7 +102,9 @@ TEST(Program, BadOptionsExitWithUsage) {
                              "--seed 99999999999", "--data-dir", "--ads", "--ads sometimes",
                              "--ad-viewer blink", "--start-scene", "--start-scene 2",
                              "--start-scene -1", "--start-scene one", "--levels 0",
-                             "--levels two"}) {
+                             "--levels two", "--window-size", "--window-size 1000",
+                             "--window-size 1000x", "--window-size x560", "--window-size 0x560",
+                             "--window-size 1000x560x2", "--window-size 99999x560"}) {
         ProgramRun r = crossway(args);
         EXPECT_EQ(r.exitCode, 2) << args;
         EXPECT_NE(r.err.find("usage: crossway"), std::string::npos) << args;

@@ -59,6 +59,10 @@ TEST(Display, ScreenshotsAreWrittenHeadlessAndInAWindow) {
     const Case cases[] = {
         {"headless, at the reference size", "", "--headless --frames 30", 1080, 1920},
         {"an offscreen window, at its size", "SDL_VIDEODRIVER=offscreen", "--frames 20", 540, 960},
+        {"headless, at the size asked for", "", "--headless --frames 30 --window-size 1000x560",
+         1000, 560},
+        {"a window of the size asked for", "SDL_VIDEODRIVER=offscreen",
+         "--frames 20 --window-size 300x700", 300, 700},
     };
     int i = 0;
     for (const Case& c : cases) {
@@ -71,6 +75,30 @@ TEST(Display, ScreenshotsAreWrittenHeadlessAndInAWindow) {
         EXPECT_EQ(png.width, c.width) << c.what;
         EXPECT_EQ(png.height, c.height) << c.what;
     }
+}
+
+TEST(Display, AWideShotShowsThePortraitFrameBetweenPlainBars) {
+    fs::path dir = freshDir("wide");
+    fs::path shot = dir / "s.png";
+    ProgramRun r = crossway("", "--headless --start-scene 1 --frames 5 --window-size 1000x560 "
+                                "--data-dir " + dir.string() + " --screenshot " + shot.string());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load(shot.c_str(), &w, &h, &n, 3);
+    ASSERT_NE(px, nullptr);
+    ASSERT_EQ(w, 1000);
+    // The frame is 315 × 560 in the middle: columns 342 to 657.
+    auto column = [&](int x) {
+        int plain = 0;
+        for (int y = 0; y < h; ++y) {
+            const unsigned char* p = px + (static_cast<size_t>(y) * w + x) * 3;
+            plain += p[0] < 30 && p[1] < 30 && p[2] < 30 && p[0] == px[0] && p[2] == px[2];
+        }
+        return plain;
+    };
+    for (int x : {0, 200, 340, 659, 800, 999}) EXPECT_EQ(column(x), h) << "bar column " << x;
+    for (int x : {350, 500, 650}) EXPECT_LT(column(x), h / 4) << "frame column " << x;
+    stbi_image_free(px);
 }
 
 TEST(Display, AWindowWithNoSoundDeviceSaysSoInOneLine) {
@@ -111,7 +139,21 @@ TEST(Display, WithNoDisplayItSaysSoAndPlaysADemo) {
     ASSERT_NE(at, std::string::npos) << r.out;
     std::string file = r.out.substr(at + wrote.size());
     file = file.substr(0, file.find('\n'));
-    EXPECT_TRUE(readPngHeader(file).valid) << file;
+    EXPECT_EQ(fs::path(file), dir / "demo.png");
+    // The picture is of play, not of a full-screen advert's card (the banner strip is small).
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load(file.c_str(), &w, &h, &n, 3);
+    ASSERT_NE(px, nullptr) << file;
+    int advert = 0;
+    for (int i = 0; i < w * h; ++i) {
+        const unsigned char* p = px + static_cast<size_t>(i) * 3;
+        auto near = [&](int r, int g, int b) {
+            return std::abs(p[0] - r) + std::abs(p[1] - g) + std::abs(p[2] - b) < 24;
+        };
+        advert += near(0xF4, 0xF1, 0xE8);
+    }
+    stbi_image_free(px);
+    EXPECT_LT(advert, w * h / 4) << "an advert covers the demo's picture";
 }
 
 TEST(Display, ALevelOpensOnAStreetNotOnTheSky) {

@@ -363,7 +363,8 @@ TEST_F(HomeScreens, VisitCounterTextOnOpeningTheSettings) {
                  {7, visitsLeftText(3), false},
                  {9, visitsLeftText(1), false},
                  {10, kLimitText, true},
-                 {11, kLimitText, false}};
+                 // Past the limit (an edited or damaged store) counts as done too.
+                 {11, kLimitText, true}};
     for (const Case& c : cases) {
         game.prefs().setInt("instaTap", c.instaTap);
         UiManager& ui = game.load();

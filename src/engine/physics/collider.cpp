@@ -1,7 +1,7 @@
 #include "engine/physics/collider.h"
 
+#include "detail/physics_internal.h"
 #include "engine/engine.h"
-#include "engine/physics/physics_internal.h"
 
 namespace engine {
 

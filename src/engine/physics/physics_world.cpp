@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "detail/physics_internal.h"
 #include "engine/physics/collision.h"
-#include "engine/physics/physics_internal.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"

@@ -1,21 +1,27 @@
 #pragma once
 // Player preferences: a small persistent map from string keys to ints or strings, kept in a
-// SQLite file. Every set is committed before it returns, so a killed game loses nothing.
+// SQLite file. Reads are served from memory; every set is committed before it returns, so a
+// killed game loses nothing. A set the file refuses stays in memory and is written again, with
+// everything else, at the next set that the file accepts.
 
-#include <bitset>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/services/log.h"
 
-struct sqlite3;
-struct sqlite3_stmt;
-
 namespace engine {
+
+namespace prefs_detail {
+class PrefsFile;
+}
 
 /// Not thread-safe: use one store from one thread. The log must outlive the store.
 class Preferences {
@@ -27,8 +33,10 @@ public:
         std::string stringValue;
     };
 
-    /// Opens or creates the store at `file`; a damaged file is moved aside and the store starts
-    /// empty, and if the file cannot be used at all the store lives in memory. Never null.
+    /// Opens or creates the store at `file`. A file SQLite finds damaged, or whose table is
+    /// not the game's, is moved aside and the store starts empty. Any other trouble (no
+    /// permission, a read-only or full disk, no file handles left) leaves the files as they
+    /// are: the store then plays from what it could read, and canWrite() is false. Never null.
     [[nodiscard]] static std::unique_ptr<Preferences> open(const std::filesystem::path& file,
                                                            Log& log);
     /// A store that keeps nothing after it is destroyed. Never null.
@@ -47,31 +55,45 @@ public:
                                         std::string_view defaultValue = "") const;
     /// Stores a string at `key`, replacing whatever was there.
     void setString(std::string_view key, std::string_view value);
-    /// Folds the write-ahead log into the main file; writes are already durable without it.
+    /// Writes whatever a failed write left unsaved, then folds the write-ahead log into the
+    /// main file; writes are already durable without it.
     void flush();
 
     /// Every stored key with its value, sorted by key in byte order.
     [[nodiscard]] std::vector<Entry> entries() const;
-    /// The file backing the store; empty when the store lives in memory.
+    /// The file sets are saved to (or will be, once it can be opened for writing); empty when
+    /// the store lives in memory only.
     [[nodiscard]] const std::filesystem::path& file() const { return file_; }
+
+    /// False while the file cannot be opened for writing: nothing set is being kept. (Each set
+    /// tries again when what could be read was the whole save.)
+    [[nodiscard]] bool canWrite() const { return canWrite_; }
+    /// True while some set lives in memory only (its write failed, or nothing can be written).
+    [[nodiscard]] bool hasUnsavedChanges() const { return !unsaved_.empty(); }
+    /// Why progress is not being saved, naming the folder or the key and the cause; empty while
+    /// everything set has been saved.
+    [[nodiscard]] const std::string& problem() const { return problem_; }
 
 private:
     Preferences(Log& log, std::filesystem::path file);
 
-    int connect(const std::string& target, std::string& why);
-    void close();
-    int lookup(std::string_view key) const;
-    void put(std::string_view key, bool isInt, int32_t intValue, std::string_view stringValue);
-    void reportFailure(std::string_view action, std::string_view key, int code) const;
+    void put(Entry entry);
+    void saveEverything();
+    bool tryReopen(bool waitTurn);
+    void retryAfterCheckpoint();
 
     Log& log_;
     std::filesystem::path file_;
-    sqlite3* db_ = nullptr;
-    sqlite3_stmt* select_ = nullptr;
-    sqlite3_stmt* upsert_ = nullptr;
-    sqlite3_stmt* selectAll_ = nullptr;
-    // Primary result codes already logged, so a failing disk does not flood the log.
-    mutable std::bitset<256> reported_;
+    std::unique_ptr<prefs_detail::PrefsFile> store_;  // null: in memory only
+    std::map<std::string, Entry, std::less<>> values_;
+    std::set<std::string, std::less<>> unsaved_;
+    bool canWrite_ = true;
+    // Could not be opened for writing, but what was read is the whole save, so the file can
+    // be tried again and the state written back without losing anything.
+    bool reopenable_ = false;
+    std::chrono::steady_clock::time_point nextReopen_{};
+    bool flushReported_ = false;
+    std::string problem_;
 };
 
 }  // namespace engine

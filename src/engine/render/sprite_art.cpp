@@ -3,6 +3,7 @@
 namespace engine {
 
 void SpriteArt::add(std::string name, Painter painter) {
+    std::erase(painted_, name);
     entries_[std::move(name)] = Entry{std::move(painter), nullptr};
 }
 
@@ -14,8 +15,37 @@ const SpritePixels* SpriteArt::find(std::string_view name) {
     auto it = entries_.find(std::string(name));
     if (it == entries_.end()) return nullptr;
     Entry& e = it->second;
-    if (!e.pixels && e.painter) e.pixels = std::make_unique<SpritePixels>(e.painter());
+    if (!e.pixels && e.painter) {
+        e.pixels = std::make_unique<SpritePixels>(e.painter());
+        painted_.push_back(it->first);
+    }
     return e.pixels.get();
+}
+
+void SpriteArt::paintAhead(const std::vector<std::string>& names) {
+    for (const std::string& name : names)
+        if (contains(name)) ahead_.push_back(name);
+}
+
+bool SpriteArt::paintNext() {
+    while (!ahead_.empty()) {
+        std::string name = std::move(ahead_.front());
+        ahead_.pop_front();
+        auto it = entries_.find(name);
+        if (it == entries_.end() || it->second.pixels) continue;
+        find(name);
+        return true;
+    }
+    return false;
+}
+
+size_t SpriteArt::waiting() const {
+    size_t n = 0;
+    for (const std::string& name : ahead_) {
+        auto it = entries_.find(name);
+        if (it != entries_.end() && !it->second.pixels) ++n;
+    }
+    return n;
 }
 
 std::vector<std::string> SpriteArt::names() const {

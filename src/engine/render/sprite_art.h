@@ -1,9 +1,11 @@
 #pragma once
 // SpriteArt: the pictures behind sprite names, as RGBA pixels. The content registers a painter
 // for each name; a picture is painted the first time someone asks for it, so runs that never
-// draw never paint.
+// draw never paint. Pictures can also be queued to be painted ahead, a few a frame, while a
+// loading screen runs, so no frame of play pays for a first paint.
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,12 +36,29 @@ public:
     /// Every registered name, in no particular order.
     std::vector<std::string> names() const;
 
+    /// The names painted so far, in the order they were painted.
+    const std::vector<std::string>& painted() const { return painted_; }
+
+    /// Queues names to be painted ahead of their first use (unknown ones are dropped).
+    void paintAhead(const std::vector<std::string>& names);
+    /// Paints the next queued picture not painted yet; false when none is left.
+    bool paintNext();
+    /// Queued pictures not painted yet.
+    size_t waiting() const;
+
+    /// Set by a renderer that draws these pictures: painting ahead is only worth it then.
+    void setDrawn(bool drawn) { drawn_ = drawn; }
+    bool drawn() const { return drawn_; }
+
 private:
     struct Entry {
         Painter painter;
         std::unique_ptr<SpritePixels> pixels;
     };
     std::unordered_map<std::string, Entry> entries_;
+    std::vector<std::string> painted_;
+    std::deque<std::string> ahead_;
+    bool drawn_ = false;
 };
 
 }  // namespace engine

@@ -10,7 +10,8 @@ namespace engine {
 class UrlOpener {
 public:
     virtual ~UrlOpener() = default;
-    /// Asks the system to open `url`; false when it could not.
+    /// Asks the system to open `url`; false when it could not, the opener having logged
+    /// which address and why.
     virtual bool open(std::string_view url) = 0;
 };
 

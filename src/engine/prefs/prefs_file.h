@@ -1,0 +1,64 @@
+#pragma once
+// The SQLite file behind Preferences: opening it without ever losing a save to a fault of the
+// environment, reading every row, committing writes. Used only by Preferences.
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/prefs/preferences.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine::prefs_detail {
+
+class PrefsFile;
+
+/// What opening a store's file found.
+struct Opened {
+    /// The file, ready for writes; null when it cannot take them.
+    std::unique_ptr<PrefsFile> file;
+    /// What the save holds, also when it could only be read.
+    std::vector<Preferences::Entry> rows;
+    /// Why nothing can be saved, naming the folder and the cause; empty when `file` is set.
+    std::string problem;
+    /// Whether `rows` is everything the save holds, so writing them back loses nothing.
+    bool complete = false;
+};
+
+class PrefsFile {
+public:
+    /// Opens or creates `path`. A file SQLite finds damaged, or whose table is not ours, is
+    /// moved aside and a new one made; any other failure leaves every file where it is, and
+    /// the save is read without writing where that is possible. Logs what it did.
+    static Opened open(const std::filesystem::path& path, Log& log);
+    /// Tries again to open a file that could not be opened for writing, moving nothing;
+    /// null if it still cannot be.
+    static std::unique_ptr<PrefsFile> reopen(const std::filesystem::path& path);
+
+    ~PrefsFile();
+    PrefsFile(const PrefsFile&) = delete;
+    PrefsFile& operator=(const PrefsFile&) = delete;
+
+    /// Commits one value. Returns an SQLite result code, SQLITE_OK when it is on disk.
+    int write(const Preferences::Entry& entry);
+    /// Commits every value in one transaction.
+    int writeAll(const std::map<std::string, Preferences::Entry, std::less<>>& values);
+    /// Folds the write-ahead log into the main file without waiting on other connections.
+    int checkpoint();
+    /// The last failure in words: SQLite's message and the system's.
+    [[nodiscard]] const std::string& lastError() const { return lastError_; }
+
+private:
+    PrefsFile() = default;
+    int upsert(const Preferences::Entry& entry);
+
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    std::string lastError_;
+};
+
+}  // namespace engine::prefs_detail
