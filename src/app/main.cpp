@@ -274,6 +274,9 @@ int main(int argc, char** argv) {
     backend->provide(services);
     engine::Engine engine(services);
     engine::Random::initState(opt.seed.value_or(0));
+    // Particles draw from streams of their own, so turning them off changes no game draw.
+    engine.particles().seed(static_cast<uint32_t>(opt.seed.value_or(0)));
+    engine.particles().enabled = opt.effects;
     // The ad network draws from its own generator, so adverts never change the game's draws.
     adnet::AdNetwork::install(
         engine, {.mode = *adnet::parseMode(opt.ads),

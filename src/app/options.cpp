@@ -29,7 +29,7 @@ const char* usageText() {
            "                [--script FILE] [--autoplay] [--autoplay-triple] [--levels N]\n"
            "                [--start-scene N] [--dump-prefs] [--report] [--help]\n"
            "                [--ads MODE] [--ad-viewer POLICY] [--offline] [--screenshot FILE]\n"
-           "                [--window-size WxH]\n"
+           "                [--window-size WxH] [--no-effects]\n"
            "  --headless      run without a window, as fast as possible, 1/60 s per frame\n"
            "  --frames N      stop after N frames (headless default: 600)\n"
            "  --seed N        seed the random generator (32-bit integer)\n"
@@ -51,6 +51,7 @@ const char* usageText() {
            "  --window-size WxH  the window's size (headless: the picture's), e.g. 1000x560;\n"
            "                  the portrait frame is fitted inside with bars around it\n"
            "  --help          print this help and exit\n"
+           "  --no-effects    no particle effects (sparks, smoke, confetti); play is unchanged\n"
            "  (without --headless the game opens a window; with no display it plays a demo)\n";
 }
 
@@ -102,6 +103,8 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             o.seed = n;
         } else if (a == "--offline") {
             o.offline = true;
+        } else if (a == "--no-effects") {
+            o.effects = false;
         } else if (a == "--ads") {
             if (!value(v)) return r;
             if (!adnet::parseMode(v)) {
