@@ -304,21 +304,24 @@ void Scene::runStarts() {
 void Scene::runUpdates() {
     for (size_t i = 0; i < behaviours_.size(); ++i) {
         Behaviour* b = behaviours_[i];
-        if (b && b->started_ && b->isActiveAndEnabled()) b->update();
+        if (b && b->started_ && !(b->emptySteps_ & Behaviour::kUpdate) && b->isActiveAndEnabled())
+            b->update();
     }
 }
 
 void Scene::runFixedUpdates() {
     for (size_t i = 0; i < behaviours_.size(); ++i) {
         Behaviour* b = behaviours_[i];
-        if (b && b->started_ && b->isActiveAndEnabled()) b->fixedUpdate();
+        if (b && b->started_ && !(b->emptySteps_ & Behaviour::kFixedUpdate) && b->isActiveAndEnabled())
+            b->fixedUpdate();
     }
 }
 
 void Scene::runLateUpdates() {
     for (size_t i = 0; i < behaviours_.size(); ++i) {
         Behaviour* b = behaviours_[i];
-        if (b && b->started_ && b->isActiveAndEnabled()) b->lateUpdate();
+        if (b && b->started_ && !(b->emptySteps_ & Behaviour::kLateUpdate) && b->isActiveAndEnabled())
+            b->lateUpdate();
     }
 }
 
