@@ -29,6 +29,7 @@ struct Options {
     std::optional<int64_t> levels;  // stop after this many level ends
     /// The window's size, and the offscreen picture's; empty: 540 × 960 (window), 1080 × 1920.
     std::optional<int> windowWidth, windowHeight;
+    std::string tour;  // folder for the screen tour's pictures; empty: no tour
 };
 
 struct ParseResult {
