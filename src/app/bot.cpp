@@ -28,9 +28,13 @@ using engine::Vec3;
 namespace {
 
 constexpr float kPi = 3.14159265f;
-// A car as it looks from above, with room to spare, and how far ahead the bot thinks.
-constexpr float kCarHalfWidth = 1.0f, kCarHalfLength = 2.25f, kMargin = 0.6f;
-constexpr float kLookAhead = 8.0f;
+// The room the bot leaves: a little all round its own car, whose path it knows, and more
+// ahead of and behind every other vehicle, whose timing is a guess. Room on the car's sides
+// as wide as that would put its corner in the far lane as it turns, and at fast levels a
+// steady pattern of oncoming traffic then never shows a gap the bot believes in.
+constexpr float kCarMargin = 0.15f, kTrafficMargin = 0.6f;
+// How far ahead the bot thinks, in steps of one frame, as the game moves the cars.
+constexpr float kLookAhead = 8.0f, kStep = 1.0f / 60.0f;
 
 }  // namespace
 
@@ -101,7 +105,10 @@ bool AutoPlayer::laneClear(const engine::Transform& car, Vec3 camera) const {
     float yaw = car.yaw() * kPi / 180.0f;
     float goal = start.x < 0 ? kPi : 0.0f;  // -x side joins the lane running toward -z
     if (start.x > 0 && yaw > kPi) goal = 2 * kPi;
-    Footprint me{start.x, start.z, kCarHalfWidth + kMargin, kCarHalfLength + kMargin, yaw};
+    Vec3 carSize{2, 1.5f, 4.5f};
+    if (auto* box = car.gameObject().getComponent<engine::BoxCollider>()) carSize = box->size;
+    Footprint me{start.x, start.z, carSize.x * 0.5f + kCarMargin,
+                 carSize.z * 0.5f + kCarMargin, yaw};
 
     struct Other {
         Footprint box;
@@ -118,12 +125,13 @@ bool AutoPlayer::laneClear(const engine::Transform& car, Vec3 camera) const {
         Vec3 size{2, 1.5f, 4.5f};
         if (auto* box = v->getComponent<engine::BoxCollider>()) size = box->size;
         Vec3 p = t.position();
-        others.push_back({{p.x, p.z, size.x * 0.5f, size.z * 0.5f, t.yaw() * kPi / 180.0f},
+        others.push_back({{p.x, p.z, size.x * 0.5f, size.z * 0.5f + kTrafficMargin,
+                           t.yaw() * kPi / 180.0f},
                           {vel->second.x, vel->second.z},
                           !seen.ours});
     }
 
-    const float dt = 1.0f / 30.0f;
+    const float dt = kStep;
     for (float time = 0; time < kLookAhead; time += dt) {
         for (const Other& o : others) {
             Footprint at = o.box;

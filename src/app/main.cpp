@@ -46,8 +46,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int64_t kDefaultHeadlessFrames = 600;
-// A run told to play N levels stops here at the latest: an hour of play.
-constexpr int64_t kLevelRunFrameCap = 60 * 60 * 60;
+// A run told to play N levels gives up when no level has ended for ten minutes of play: the
+// longest levels take about a minute and a half, so a run that long has stalled.
+constexpr int64_t kLevelStallFrames = 10 * 60 * 60;
 
 // Where the per-user preference folder of the app is: $XDG_DATA_HOME/crossway, or
 // ~/.local/share/crossway, the folder a per-user app data lookup gives on Linux.
@@ -224,6 +225,17 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // Every input is checked before the save is touched, so a bad script changes nothing.
+    std::vector<ScriptTap> taps;
+    if (!opt.script.empty()) {
+        ScriptParse script = readScript(opt.script);
+        if (!script.error.empty()) {
+            std::fprintf(stderr, "crossway: %s\n", script.error.c_str());
+            return 2;
+        }
+        taps = std::move(script.taps);
+    }
+
     engine::StderrLog log;
     const bool tour = !opt.tour.empty();
     fs::path dataDir = opt.dataDir.empty() ? defaultDataDir() : fs::path(opt.dataDir);
@@ -281,6 +293,9 @@ int main(int argc, char** argv) {
     backend->provide(services);
     engine::Engine engine(services);
     engine::Random::initState(opt.seed.value_or(0));
+    // Particles draw from streams of their own, so turning them off changes no game draw.
+    engine.particles().seed(static_cast<uint32_t>(opt.seed.value_or(0)));
+    engine.particles().enabled = opt.effects;
     // The ad network draws from its own generator, so adverts never change the game's draws.
     adnet::AdNetwork::install(
         engine, {.mode = *adnet::parseMode(opt.ads),
@@ -307,22 +322,6 @@ int main(int argc, char** argv) {
     }
     installSaveNotice(engine);
 
-    std::vector<ScriptTap> taps;
-    if (!opt.script.empty()) {
-        std::ifstream in(opt.script);
-        if (!in) {
-            std::fprintf(stderr, "crossway: cannot read the script %s\n", opt.script.c_str());
-            return 2;
-        }
-        std::stringstream text;
-        text << in.rdbuf();
-        ScriptParse script = parseScript(text.str());
-        if (!script.error.empty()) {
-            std::fprintf(stderr, "crossway: %s: %s\n", opt.script.c_str(), script.error.c_str());
-            return 2;
-        }
-        taps = std::move(script.taps);
-    }
 
     PointerFeed pointer;
     AutoPlayer bot;
@@ -334,8 +333,12 @@ int main(int argc, char** argv) {
     const int64_t frames = opt.frames.value_or(
         windowed ? std::numeric_limits<int64_t>::max()
                  : (demo ? DemoNarrator::kFrames
-                         : (opt.levels ? kLevelRunFrameCap : kDefaultHeadlessFrames)));
-    int64_t ran = 0, stopAt = -1;
+                         : (opt.levels ? std::numeric_limits<int64_t>::max()
+                                       : kDefaultHeadlessFrames)));
+    const bool watchForStall = opt.levels && !opt.frames;
+    int64_t ran = 0, stopAt = -1, lastLevelEnd = 0;
+    size_t levelEnds = 0;
+    bool stalled = false;
     for (int64_t frame = 1; frame <= frames; ++frame) {
         if (!backend->beginFrame(engine)) break;
         std::optional<engine::Vec2> tap;
@@ -361,6 +364,14 @@ int main(int argc, char** argv) {
         if (frame == stopAt) break;
         if (opt.levels && stopAt < 0 && static_cast<int64_t>(stats.outcomes.size()) >= *opt.levels)
             stopAt = frame + 1;
+        if (stats.outcomes.size() != levelEnds) {
+            levelEnds = stats.outcomes.size();
+            lastLevelEnd = frame;
+        }
+        if (watchForStall && stopAt < 0 && frame - lastLevelEnd >= kLevelStallFrames) {
+            stalled = true;
+            break;
+        }
     }
     backend->finish(engine);
     if (demo) {
@@ -371,7 +382,8 @@ int main(int argc, char** argv) {
         opt.levels && static_cast<int64_t>(stats.outcomes.size()) < *opt.levels;
     if (levelsShort)
         log.warning("the run stopped after " + std::to_string(stats.outcomes.size()) +
-                    " level ends of the " + std::to_string(*opt.levels) + " asked for");
+                    " level ends of the " + std::to_string(*opt.levels) + " asked for" +
+                    (stalled ? ": no level ended in the last ten minutes of play" : ""));
 
     if (opt.report) std::printf("%s\n", report(engine, ran, stats).c_str());
     // Progress that only lived in memory is a failed run, whatever else went well.

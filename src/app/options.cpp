@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "adnet/ad_network.h"
+#include "app/printable.h"
 #include "content/content.h"
 
 namespace {
@@ -28,7 +29,7 @@ const char* usageText() {
            "                [--script FILE] [--autoplay] [--autoplay-triple] [--levels N]\n"
            "                [--start-scene N] [--dump-prefs] [--report] [--help]\n"
            "                [--ads MODE] [--ad-viewer POLICY] [--offline] [--screenshot FILE]\n"
-           "                [--window-size WxH] [--tour DIR]\n"
+           "                [--window-size WxH] [--tour DIR] [--no-effects]\n"
            "  --headless      run without a window, as fast as possible, 1/60 s per frame\n"
            "  --frames N      stop after N frames (headless default: 600)\n"
            "  --seed N        seed the random generator (32-bit integer)\n"
@@ -51,6 +52,7 @@ const char* usageText() {
            "                  the portrait frame is fitted inside with bars around it\n"
            "  --tour DIR      visit every screen headless, write a PNG of each into DIR and\n"
            "                  check them; exit 1 naming a screen that fails\n"
+           "  --no-effects    no particle effects (sparks, smoke, confetti); play is unchanged\n"
            "  --help          print this help and exit\n"
            "  (without --headless the game opens a window; with no display it plays a demo)\n";
 }
@@ -63,6 +65,12 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
         auto value = [&](std::string& out) {
             if (i + 1 >= args.size()) {
                 r.error = "option " + a + " needs a value";
+                return false;
+            }
+            // "--data-dir --headless" forgot the folder; it does not name one called --headless.
+            if (args[i + 1].starts_with("--")) {
+                r.error = "option " + a + " needs a value, got the option '" +
+                          printable(args[i + 1]) + "'";
                 return false;
             }
             out = args[++i];
@@ -81,7 +89,8 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             if (!value(v)) return r;
             int64_t n = 0;
             if (!parseNumber<int64_t>(v, n, 0, std::numeric_limits<int64_t>::max() / 2)) {
-                r.error = "bad value for --frames: '" + v + "' (a whole number, 0 or more)";
+                r.error =
+                    "bad value for --frames: '" + printable(v) + "' (a whole number, 0 or more)";
                 return r;
             }
             o.frames = n;
@@ -90,24 +99,27 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             int32_t n = 0;
             if (!parseNumber<int32_t>(v, n, std::numeric_limits<int32_t>::min(),
                                       std::numeric_limits<int32_t>::max())) {
-                r.error = "bad value for --seed: '" + v + "' (a 32-bit whole number)";
+                r.error = "bad value for --seed: '" + printable(v) + "' (a 32-bit whole number)";
                 return r;
             }
             o.seed = n;
         } else if (a == "--offline") {
             o.offline = true;
+        } else if (a == "--no-effects") {
+            o.effects = false;
         } else if (a == "--ads") {
             if (!value(v)) return r;
             if (!adnet::parseMode(v)) {
-                r.error = "bad value for --ads: '" + v + "' (one of " + adnet::modeNames() + ")";
+                r.error = "bad value for --ads: '" + printable(v) + "' (one of " +
+                          adnet::modeNames() + ")";
                 return r;
             }
             o.ads = v;
         } else if (a == "--ad-viewer") {
             if (!value(v)) return r;
             if (!adnet::parseViewer(v)) {
-                r.error =
-                    "bad value for --ad-viewer: '" + v + "' (one of " + adnet::viewerNames() + ")";
+                r.error = "bad value for --ad-viewer: '" + printable(v) + "' (one of " +
+                          adnet::viewerNames() + ")";
                 return r;
             }
             o.adViewer = v;
@@ -120,7 +132,8 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             if (!value(v)) return r;
             int64_t n = 0;
             if (!parseNumber<int64_t>(v, n, 1, std::numeric_limits<int32_t>::max())) {
-                r.error = "bad value for --levels: '" + v + "' (a whole number, 1 or more)";
+                r.error =
+                    "bad value for --levels: '" + printable(v) + "' (a whole number, 1 or more)";
                 return r;
             }
             o.levels = n;
@@ -143,7 +156,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             int32_t n = 0;
             if (!parseNumber<int32_t>(v, n, 0, std::numeric_limits<int32_t>::max()) ||
                 !content::isScene(n)) {
-                r.error = "bad value for --start-scene: '" + v + "' (0 loading, 1 game)";
+                r.error = "bad value for --start-scene: '" + printable(v) + "' (0 loading, 1 game)";
                 return r;
             }
             o.startScene = n;
@@ -154,9 +167,9 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             if (x == std::string::npos ||
                 !parseNumber<int>(v.substr(0, x), w, kMinWindowSide, kMaxWindowSide) ||
                 !parseNumber<int>(v.substr(x + 1), h, kMinWindowSide, kMaxWindowSide)) {
-                r.error = "bad value for --window-size: '" + v + "' (WIDTHxHEIGHT, each " +
-                          std::to_string(kMinWindowSide) + " to " + std::to_string(kMaxWindowSide) +
-                          ")";
+                r.error = "bad value for --window-size: '" + printable(v) +
+                          "' (WIDTHxHEIGHT, each " + std::to_string(kMinWindowSide) + " to " +
+                          std::to_string(kMaxWindowSide) + ")";
                 return r;
             }
             o.windowWidth = w;
@@ -176,7 +189,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             }
             o.dataDir = v;
         } else {
-            r.error = "unknown option: " + a;
+            r.error = "unknown option: " + printable(a);
             return r;
         }
     }

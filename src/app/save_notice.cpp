@@ -65,7 +65,8 @@ public:
                  kShowSeconds);
         } else if (!failing && failingShown_) {
             failingShown_ = false;
-            show("Progress is saved again", "Everything so far has been written", kRecoveredSeconds);
+            show("Progress is saved again", "Everything so far has been written",
+                 kRecoveredSeconds);
         }
         if (hideAt_ > 0 && engine().time().unscaledTime() >= hideAt_) {
             hideAt_ = 0;

@@ -6,7 +6,7 @@
 #include <system_error>
 #include <utility>
 
-#include "engine/prefs/prefs_file.h"
+#include "detail/prefs_file.h"
 
 namespace engine {
 namespace {

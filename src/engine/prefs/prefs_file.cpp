@@ -1,4 +1,4 @@
-#include "engine/prefs/prefs_file.h"
+#include "detail/prefs_file.h"
 
 #include <sqlite3.h>
 

@@ -1,0 +1,127 @@
+// The careful bot at a junction: it takes every gap its car can pass through, and only those.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "app/bot.h"
+#include "content/effects.h"
+#include "content/traffic.h"
+#include "engine/engine.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/scene/camera.h"
+#include "engine/scene/scene.h"
+#include "engine/services/random.h"
+#include "game/GameManager.h"
+#include "game/cars.h"
+#include "world/vehicleController.h"
+
+namespace {
+
+using engine::GameObject;
+using engine::Vec3;
+
+// One junction's front car on the +x side, the camera at rest over it, and the traffic of a
+// fast level looping around the camera as it does while the camera waits.
+struct Junction {
+    engine::Engine engine;
+    engine::Scene& scene = engine.scene();
+    GameManager* gm = nullptr;
+    GameObject* road = nullptr;
+    GameObject* car = nullptr;
+    AutoPlayer bot;
+    static constexpr float kCameraZ = 68, kJunctionZ = 80;
+
+    Junction() {
+        engine::Random::initState(3);
+        content::registerTraffic(engine);
+        content::registerEffects(engine);
+        road = &scene.createObject("vehicleParent");
+        GameObject& ground = scene.createObject("ground");
+        auto& floor = ground.addComponent<engine::BoxCollider>();
+        floor.size = {140, 1, 400};
+        floor.center = {0, -0.5f, 0};
+        GameObject& manager = scene.createObject("GameManager");
+        gm = &manager.addComponent<GameManager>();
+        gm->vehicleList = {{"vehicles/bus"}};  // the longest kind, every lap alike
+        gm->subCrash = {content::kSubCrashEffect};
+        GameObject& cam = scene.createObject("Main Camera");
+        cam.setTag("MainCamera");
+        cam.addComponent<engine::Camera>();
+        cam.transform().setPosition({0, 20, kCameraZ});
+        car = scene.instantiate("cars/1");
+        car->transform().setPosition({cars::kSlotSpacing, 0, kJunctionZ});
+        engine.tick(1.0f / 60.0f);
+        // Level 25's row: the traffic at 15 a second, cars turning at 13 degrees a unit.
+        gm->speedOfVehicle = 15;
+        gm->rotateSpeed = 195;
+        gm->posMoveSpeed = 0.15f;
+        gm->difBtwCars = 4.5f;
+    }
+
+    // `count` buses spread evenly over one lap of a lane, the first at `offset`.
+    void lane(bool forward, int count, float offset = 0) {
+        const float lap = vehicleController::kAhead + gm->difBtwCars;
+        for (int i = 0; i < count; ++i) {
+            GameObject* v = scene.instantiate(gm->vehicleList.front());
+            v->setName("vehicle");
+            v->transform().setRotation(engine::Quat::euler(0, forward ? 0.0f : 180.0f, 0));
+            float z = kCameraZ - vehicleController::kBehind + offset + lap * i / count;
+            v->transform().setPosition(
+                {forward ? vehicleController::kLaneX : -vehicleController::kLaneX, 0, z});
+        }
+    }
+
+    // What the junction does with a tap on its front car.
+    void release() {
+        car->getComponent<cars>()->isTap = true;
+        car->addComponent<engine::Rigidbody>();
+        car->transform().setParent(&road->transform(), true);
+    }
+
+    // Frames until the bot taps, or nothing within `frames`.
+    std::optional<int> firstTap(int frames) {
+        for (int f = 1; f <= frames; ++f) {
+            bool tapped = bot.decide(engine, f).has_value();
+            engine.tick(1.0f / 60.0f);
+            if (tapped) return f;
+        }
+        return std::nullopt;
+    }
+
+    bool crashesWithin(int frames) {
+        for (int f = 0; f < frames && !gm->isGameOver; ++f) engine.tick(1.0f / 60.0f);
+        return gm->isGameOver;
+    }
+};
+
+TEST(BotAtAJunction, TakesAGapInItsLaneBesideABusyOncomingLane) {
+    // Buses nose to tail the other way: the turning car never reaches their lane. A bot that
+    // keeps as much room to its sides as ahead sees the corner of its car in their lane at
+    // every moment, and waits for ever.
+    struct Case {
+        const char* name;
+        int forwardBuses;  // in the car's own lane
+    } cases[] = {{"an empty near lane", 0}, {"two buses a lap in the near lane", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Junction j;
+        j.lane(false, 6);
+        if (c.forwardBuses) j.lane(true, c.forwardBuses, 7);
+        ASSERT_TRUE(j.firstTap(600).has_value()) << "a release that passes is there to take";
+        j.release();
+        EXPECT_FALSE(j.crashesWithin(240));
+    }
+}
+
+TEST(BotAtAJunction, WaitsWhenItsOwnLaneHasNoRoomForTheCar) {
+    Junction j;
+    j.lane(true, 6);
+    EXPECT_FALSE(j.firstTap(600).has_value());
+    j.release();
+    EXPECT_TRUE(j.crashesWithin(240)) << "the bot was right to wait";
+}
+
+}  // namespace
