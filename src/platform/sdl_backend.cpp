@@ -73,7 +73,6 @@ std::unique_ptr<SdlBackend> SdlBackend::open(engine::Log& log, ScreenshotRequest
     b->audio_ = std::make_unique<SdlAudio>(log);
     b->haptics_ = std::make_unique<RumbleHaptics>();
     b->urls_ = std::make_unique<SdlUrlOpener>(log);
-    b->lastFrameStart_ = SDL_GetPerformanceCounter();
     return b;
 }
 
@@ -180,7 +179,10 @@ bool SdlBackend::beginFrame(engine::Engine& engine) {
     const int fps = engine.time().targetFrameRate() > 0 ? engine.time().targetFrameRate() : 60;
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     const double period = 1.0 / fps;
-    double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - lastFrameStart_) / freq;
+    // The first frame is drawn at once: there is no earlier one to keep the pace with.
+    const bool first = lastFrameStart_ == 0;
+    double elapsed =
+        first ? period : static_cast<double>(SDL_GetPerformanceCounter() - lastFrameStart_) / freq;
     if (elapsed < period) {
         SDL_Delay(static_cast<Uint32>((period - elapsed) * 1000.0));
         while ((elapsed = static_cast<double>(SDL_GetPerformanceCounter() - lastFrameStart_) /

@@ -72,7 +72,7 @@ private:
     PointerInput pointer_;
     bool background_ = false;
     bool quit_ = false;
-    uint64_t lastFrameStart_ = 0;
+    uint64_t lastFrameStart_ = 0;  // 0 before the first frame
     float frameSeconds_ = 1.0f / 60.0f;
 };
 

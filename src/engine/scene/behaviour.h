@@ -41,12 +41,23 @@ public:
     /// Enabled, and its object active in the hierarchy.
     bool isActiveAndEnabled() const;
 
-    /// Runs the named operation after `delay` seconds of game time, and never in the frame
-    /// that asks for it: a delay of 0 means the next frame.
-    void invoke(std::string_view method, float delay);
+    /// Runs `Method` after `delay` seconds of game time, and never in the frame that asks for
+    /// it: a delay of 0 means the next frame. The call is kept under the name the class's
+    /// kMethods table gives the method; a method not in that table does not compile.
+    template <auto Method>
+    void invoke(float delay) {
+        invoke(operationName<Method>(), delay);
+    }
+    /// Drops every pending call of this behaviour.
     void cancelInvoke();
-    void cancelInvoke(std::string_view method);
-    bool isInvoking(std::string_view method) const;
+    template <auto Method>
+    void cancelInvoke() {
+        cancelInvoke(operationName<Method>());
+    }
+    template <auto Method>
+    bool isInvoking() const {
+        return isInvoking(operationName<Method>());
+    }
 
     /// Starts a routine owned by this behaviour; it runs at once up to its first wait.
     void startCoroutine(Routine routine);
@@ -54,6 +65,10 @@ public:
 
 private:
     friend class Scene;
+    void invoke(std::string_view method, float delay);
+    void cancelInvoke(std::string_view method);
+    bool isInvoking(std::string_view method) const;
+
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
