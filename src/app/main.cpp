@@ -13,13 +13,17 @@
 #include <system_error>
 #include <vector>
 
+#include <unistd.h>
+
 #include "adnet/ad_network.h"
 #include "app/bot.h"
 #include "app/demo.h"
 #include "app/options.h"
 #include "app/report.h"
+#include "app/run_stats.h"
 #include "app/save_notice.h"
 #include "app/script.h"
+#include "app/tour.h"
 #include "content/content.h"
 #include "engine/engine.h"
 #include "engine/prefs/preferences.h"
@@ -86,128 +90,6 @@ private:
     engine::Vec2 at_{};
 };
 
-// What the run saw happen, for the report.
-struct RunStats {
-    int crashes = 0;
-    bool wasGameOver = false;
-    // A level ends when the scene is loaded again after one of its popups opened; the reload
-    // itself says how it ended: a cleared level goes on to the next.
-    std::vector<std::string> outcomes;
-    std::vector<int> scores;   // the level's dollars as its popup last showed them
-    std::vector<int> payouts;  // what the balance grew by from the popup to the reload
-    int pickups = 0;           // "+20" labels that appeared
-    int loads = -1;
-    bool popupSeen = false;
-    int moneyAtPopup = 0, pickupsAtPopup = 0, lastScore = 0;
-    std::vector<engine::Ref<engine::GameObject>> labels;
-
-    void afterFrame(engine::Engine& engine) {
-        int money = progress::Progress(engine.prefs()).money();
-        int nowLoads = engine.sceneManager().loadCount(content::kGameScene);
-        if (loads >= 0 && nowLoads != loads && popupSeen) {
-            outcomes.push_back(infoGetter::canGoNext ? "cleared" : "failed");
-            scores.push_back(lastScore);
-            payouts.push_back(money - moneyAtPopup -
-                              cars::kPickupDollars * (pickups - pickupsAtPopup));
-        }
-        if (nowLoads != loads) {
-            popupSeen = false;
-            labels.clear();
-        }
-        loads = nowLoads;
-        auto* gm = engine.scene().findObjectOfType<GameManager>(true);
-        bool over = gm && gm->isGameOver;
-        if (over && !wasGameOver) ++crashes;
-        wasGameOver = over;
-        if (!gm) return;
-        countPickups(*gm);
-        bool popup = (gm->failPop && gm->failPop->activeSelf()) ||
-                     (gm->clearPop && gm->clearPop->activeSelf());
-        if (popup && !popupSeen) {
-            moneyAtPopup = money;
-            pickupsAtPopup = pickups;
-        }
-        if (popup) lastScore = gm->scoreMoney;
-        popupSeen = popupSeen || popup;
-    }
-
-    void countPickups(GameManager& gm) {
-        std::erase_if(labels, [](const engine::Ref<engine::GameObject>& r) { return !r; });
-        engine::Transform* holder =
-            gm.frontCanvas ? gm.frontCanvas->transform().find("TxtPos") : nullptr;
-        if (!holder) return;
-        for (engine::Transform* child : holder->children()) {
-            engine::GameObject& o = child->gameObject();
-            if (o.name() != "twentyText") continue;
-            if (std::find(labels.begin(), labels.end(), engine::Ref<engine::GameObject>(&o)) !=
-                labels.end())
-                continue;
-            labels.push_back(&o);
-            ++pickups;
-        }
-    }
-};
-
-// One count per advert format, as a JSON object.
-std::string perFormat(const adnet::Stats& stats, bool shown) {
-    JsonObject j;
-    for (adnet::Format f : adnet::kFormats)
-        j.add(adnet::toString(f), shown ? stats.shownOf(f) : stats.requested(f));
-    return j.str();
-}
-
-std::string jsonArray(const std::vector<std::string>& items) {
-    std::string out = "[";
-    for (size_t i = 0; i < items.size(); ++i) out += (i ? "," : "") + items[i];
-    return out + "]";
-}
-
-std::string report(engine::Engine& engine, int64_t frames, const RunStats& stats) {
-    JsonObject j;
-    progress::Progress saved(engine.prefs());
-    j.add("level", saved.level())
-        .add("money", saved.money())
-        .add("frames", static_cast<long long>(frames))
-        .add("scene", engine.sceneManager().activeBuildIndex());
-    if (auto* gm = engine.scene().findObjectOfType<GameManager>(true)) {
-        j.add("junctionCount", gm->junctionCount)
-            .add("carsOfJunction", gm->carsOfJunction)
-            .add("speedOfVehicle", gm->speedOfVehicle)
-            .add("totalCars", gm->totalCars)
-            .add("lvlFill", gm->lvlFill ? gm->lvlFill->fillAmount() : 0.0f)
-            .add("isGameOver", gm->isGameOver)
-            .add("carCountInverse", gm->carCountInverse)
-            .add("scoreMoney", gm->scoreMoney);
-    }
-    if (auto* ui = engine.scene().findObjectOfType<UiManager>(true))
-        j.add("gameIsStarted", ui->gameIsStarted);
-    if (auto* rig = engine.scene().findObjectOfType<CameraManager>(true))
-        j.add("cameraZ", rig->transform().position().z);
-    int vehicles = 0;
-    if (engine::GameObject* road = engine.scene().find("vehicleParent"))
-        for (size_t i = 0; i < road->transform().childCount(); ++i)
-            if (road->transform().child(i).gameObject().compareTag("vehicle")) ++vehicles;
-    j.add("vehicles", vehicles)
-        .add("junctionsUsed",
-             static_cast<int>(engine.scene().findGameObjectsWithTag("usedJunction").size()))
-        .add("crashes", stats.crashes)
-        .add("sceneLoads", engine.sceneManager().loadCount(content::kGameScene))
-        .add("canGoNext", infoGetter::canGoNext);
-    std::vector<std::string> outcomes, scores, payouts;
-    for (const std::string& o : stats.outcomes) outcomes.push_back(JsonObject::quote(o));
-    for (int v : stats.scores) scores.push_back(std::to_string(v));
-    for (int v : stats.payouts) payouts.push_back(std::to_string(v));
-    j.addRaw("outcomes", jsonArray(outcomes))
-        .addRaw("endScores", jsonArray(scores))
-        .addRaw("payouts", jsonArray(payouts))
-        .add("pickups", stats.pickups);
-    if (adnet::AdNetwork* ads = adnet::AdNetwork::find(engine.scene())) {
-        adnet::Stats s = ads->stats();
-        j.addRaw("adRequests", perFormat(s, false)).addRaw("adsShown", perFormat(s, true));
-    }
-    return j.str();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -234,8 +116,22 @@ int main(int argc, char** argv) {
     }
 
     engine::StderrLog log;
+    const bool tour = !opt.tour.empty();
     fs::path dataDir = opt.dataDir.empty() ? defaultDataDir() : fs::path(opt.dataDir);
     std::error_code ec;
+    // The tour plays a fresh game of its own, leaving the player's saved game alone.
+    if (tour && opt.dataDir.empty()) {
+        dataDir = fs::temp_directory_path() / ("crossway-tour-" + std::to_string(getpid()));
+        fs::remove_all(dataDir, ec);
+    }
+    if (tour) {
+        fs::create_directories(opt.tour, ec);
+        if (ec || !fs::is_directory(opt.tour)) {
+            std::fprintf(stderr, "crossway: cannot make the tour folder %s: %s\n",
+                         opt.tour.c_str(), ec.message().c_str());
+            return 1;
+        }
+    }
     fs::create_directories(dataDir, ec);
     if (ec) log.warning("cannot create the data folder " + dataDir.string() + ": " + ec.message());
     auto prefs = engine::Preferences::open(dataDir / "prefs.db", log);
@@ -247,7 +143,9 @@ int main(int argc, char** argv) {
     if (opt.windowWidth && opt.windowHeight) windowSize = {*opt.windowWidth, *opt.windowHeight};
     std::unique_ptr<platform::Backend> backend;
     bool demo = false, demoPicksPicture = false;
-    if (!opt.headless) {
+    if (tour) {
+        backend = std::make_unique<platform::HeadlessBackend>(log, shot, windowSize, true);
+    } else if (!opt.headless) {
         std::string error;
         bool noDisplay = false;
         backend = platform::SdlBackend::open(log, shot, windowSize, error, noDisplay);
@@ -278,13 +176,29 @@ int main(int argc, char** argv) {
     engine.particles().seed(static_cast<uint32_t>(opt.seed.value_or(0)));
     engine.particles().enabled = opt.effects;
     // The ad network draws from its own generator, so adverts never change the game's draws.
-    adnet::AdNetwork::install(
-        engine, {.mode = *adnet::parseMode(opt.ads),
-                 .seed = static_cast<uint32_t>(opt.seed.value_or(0)),
-                 .viewer = *adnet::parseViewer(
-                     opt.adViewer.empty() ? (windowed ? "person" : "watch") : opt.adViewer)});
+    const adnet::Viewer viewer = *adnet::parseViewer(
+        tour                   ? "watch"
+        : opt.adViewer.empty() ? (windowed ? "person" : "watch")
+                               : opt.adViewer);
+    adnet::AdNetwork::install(engine, {.mode = *adnet::parseMode(opt.ads),
+                                       .seed = static_cast<uint32_t>(opt.seed.value_or(0)),
+                                       .viewer = viewer});
     content::registerAll(engine);
     engine.sceneManager().loadSceneNow(opt.startScene.value_or(content::kLoadingScene));
+    if (tour) {
+        TourResult result = runTour(engine, *backend, opt.tour);
+        if (opt.dataDir.empty()) fs::remove_all(dataDir, ec);
+        std::string failed;
+        for (const TourResult::Screen& s : result.screens)
+            if (!s.failures.empty()) failed += (failed.empty() ? "" : ", ") + s.name;
+        if (!failed.empty()) {
+            std::printf("crossway: tour: failed: %s\n", failed.c_str());
+            return 1;
+        }
+        std::printf("crossway: tour: %zu screens written to %s\n", result.screens.size(),
+                    opt.tour.c_str());
+        return 0;
+    }
     installSaveNotice(engine);
 
 
@@ -292,7 +206,9 @@ int main(int argc, char** argv) {
     AutoPlayer bot;
     DemoNarrator narrator;
     bot.triple = opt.autoplayTriple;
-    bot.closesAdverts = *adnet::parseViewer(opt.adViewer) == adnet::Viewer::Person;
+    bot.closesAdverts = viewer == adnet::Viewer::Person;
+    // The statistics cost a little each frame: gathered only for the report and --levels.
+    const bool gatherStats = opt.report || opt.levels;
     RunStats stats;
     size_t nextTap = 0;
     const int64_t frames = opt.frames.value_or(
@@ -317,7 +233,7 @@ int main(int argc, char** argv) {
         }
         pointer.beforeFrame(engine, tap);
         engine.tick(backend->frameSeconds());
-        stats.afterFrame(engine);
+        if (gatherStats) stats.afterFrame(engine);
         ran = frame;
         if (demo) {
             for (const std::string& line : narrator.afterFrame(engine, frame))
@@ -327,10 +243,10 @@ int main(int argc, char** argv) {
         backend->endFrame(engine, frame);
         // One more frame, so the report sees the next level set up.
         if (frame == stopAt) break;
-        if (opt.levels && stopAt < 0 && static_cast<int64_t>(stats.outcomes.size()) >= *opt.levels)
+        if (opt.levels && stopAt < 0 && static_cast<int64_t>(stats.outcomes().size()) >= *opt.levels)
             stopAt = frame + 1;
-        if (stats.outcomes.size() != levelEnds) {
-            levelEnds = stats.outcomes.size();
+        if (stats.outcomes().size() != levelEnds) {
+            levelEnds = stats.outcomes().size();
             lastLevelEnd = frame;
         }
         if (watchForStall && stopAt < 0 && frame - lastLevelEnd >= kLevelStallFrames) {
@@ -344,13 +260,13 @@ int main(int argc, char** argv) {
             std::printf("crossway: wrote a screenshot to %s\n", file->string().c_str());
     }
     const bool levelsShort =
-        opt.levels && static_cast<int64_t>(stats.outcomes.size()) < *opt.levels;
+        opt.levels && static_cast<int64_t>(stats.outcomes().size()) < *opt.levels;
     if (levelsShort)
-        log.warning("the run stopped after " + std::to_string(stats.outcomes.size()) +
+        log.warning("the run stopped after " + std::to_string(stats.outcomes().size()) +
                     " level ends of the " + std::to_string(*opt.levels) + " asked for" +
                     (stalled ? ": no level ended in the last ten minutes of play" : ""));
 
-    if (opt.report) std::printf("%s\n", report(engine, ran, stats).c_str());
+    if (opt.report) std::printf("%s\n", runReport(engine, ran, stats).c_str());
     // Progress that only lived in memory is a failed run, whatever else went well.
     prefs->flush();
     if (!prefs->canWrite() || prefs->hasUnsavedChanges()) {
