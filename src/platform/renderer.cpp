@@ -194,6 +194,19 @@ void modelMatrix(engine::Vec3 p, engine::Quat q, engine::Vec3 s, float* m) {
     std::copy(r, r + 16, m);
 }
 
+// How far along the view the farthest corner of a box lies (view and model column-major).
+float farDepthOfBox(engine::Vec3 low, engine::Vec3 high, const float* model, const float* view) {
+    float farthest = -1e30f;
+    for (int i = 0; i < 8; ++i) {
+        const float x = i & 1 ? high.x : low.x, y = i & 2 ? high.y : low.y, z = i & 4 ? high.z : low.z;
+        const float wx = model[0] * x + model[4] * y + model[8] * z + model[12];
+        const float wy = model[1] * x + model[5] * y + model[9] * z + model[13];
+        const float wz = model[2] * x + model[6] * y + model[10] * z + model[14];
+        farthest = std::max(farthest, -(view[2] * wx + view[6] * wy + view[10] * wz + view[14]));
+    }
+    return farthest;
+}
+
 void bindInstanceAttributes(size_t byteOffset, bool withTint) {
     const GLsizei stride = kInstanceFloats * sizeof(float);
     for (int i = 0; i < (withTint ? 5 : 4); ++i) {
@@ -227,6 +240,8 @@ struct Renderer::Impl {
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei indexCount = 0;
         int64_t lastUsed = 0;
+        engine::Vec3 low{}, high{};  // its bounding box
+        bool opaque = true;          // every vertex fully opaque
     };
     std::unordered_map<const engine::Mesh*, GpuMesh> meshes;
     std::vector<float> instances;
@@ -311,6 +326,14 @@ struct Renderer::Impl {
         if (m.vao) return m;
         m.mesh = mesh;
         m.indexCount = static_cast<GLsizei>(mesh->indices.size());
+        if (!mesh->vertices.empty()) m.low = m.high = mesh->vertices.front().position;
+        for (const engine::MeshVertex& v : mesh->vertices) {
+            m.low = {std::min(m.low.x, v.position.x), std::min(m.low.y, v.position.y),
+                     std::min(m.low.z, v.position.z)};
+            m.high = {std::max(m.high.x, v.position.x), std::max(m.high.y, v.position.y),
+                      std::max(m.high.z, v.position.z)};
+            if (v.color.a < 1.0f) m.opaque = false;
+        }
         glGenVertexArrays(1, &m.vao);
         glBindVertexArray(m.vao);
         glGenBuffers(1, &m.vbo);
@@ -360,6 +383,7 @@ struct Renderer::Impl {
             GLuint vao;
             GLsizei indexCount, instances;
             size_t offset;  // bytes into the instance buffer
+            bool opaque;
         };
         std::vector<MeshCall> meshes;
         GLsizei shadows = 0;
@@ -428,6 +452,10 @@ struct Renderer::Impl {
                      ui->vertices().data(), GL_STREAM_DRAW);
     }
 
+    static float farDepth(const GpuMesh& m, const float* model, const float* view) {
+        return farDepthOfBox(m.low, m.high, model, view);
+    }
+
     void drawWorld(engine::Engine& engine, int width, int height) {
         const engine::Camera* camera = engine::Camera::main(engine.scene());
         if (!camera) return;
@@ -437,26 +465,54 @@ struct Renderer::Impl {
         camera->projectionMatrix(static_cast<float>(width) / static_cast<float>(height), proj);
         recorded.world = true;
 
-        // Group what is shown by mesh, so each mesh is one instanced call.
+        // Group what is shown by mesh, so each mesh is one instanced call. Opaque meshes go
+        // first, nearest first, without blending, so the depth test keeps each pixel from
+        // being written more than once where it can; the ground, whose far edge is farthest,
+        // comes last of them. See-through ones follow, farthest first, blended.
         struct Shown {
             const engine::MeshRenderer* renderer;
             const engine::Mesh* mesh;
+            GpuMesh* gpu;
+            bool opaque;
+            float depth;      // of the far corner of its box, along the view
+            float groupDepth; // its group's nearest (opaque) or farthest (see-through)
+            float model[16];
         };
         std::vector<Shown> shown;
         std::vector<const engine::MeshRenderer*> shadows;
         for (engine::MeshRenderer* r : engine.scene().findObjectsOfType<engine::MeshRenderer>()) {
             if (!r->isActiveAndEnabled()) continue;
-            if (r->mesh && !r->mesh->indices.empty()) shown.push_back({r, r->mesh.get()});
+            if (r->mesh && !r->mesh->indices.empty()) {
+                Shown e{r, r->mesh.get(), &gpuMesh(r->mesh), false, 0, 0, {}};
+                const engine::Transform& t = r->transform();
+                modelMatrix(t.position(), t.rotation(), t.lossyScale(), e.model);
+                e.opaque = e.gpu->opaque && r->tint.a >= 1.0f;
+                e.depth = farDepth(*e.gpu, e.model, view);
+                shown.push_back(e);
+            }
             if (r->shadowSize.x > 0 && r->shadowSize.y > 0) shadows.push_back(r);
         }
-        std::stable_sort(shown.begin(), shown.end(),
-                         [](const Shown& a, const Shown& b) { return a.mesh < b.mesh; });
+        std::unordered_map<const engine::Mesh*, float> nearestOpaque, farthestClear;
+        for (const Shown& e : shown) {
+            auto& groups = e.opaque ? nearestOpaque : farthestClear;
+            auto [it, added] = groups.emplace(e.mesh, e.depth);
+            if (!added) it->second = e.opaque ? std::min(it->second, e.depth)
+                                              : std::max(it->second, e.depth);
+        }
+        for (Shown& e : shown)
+            e.groupDepth = (e.opaque ? nearestOpaque : farthestClear)[e.mesh];
+        std::sort(shown.begin(), shown.end(), [](const Shown& a, const Shown& b) {
+            if (a.opaque != b.opaque) return a.opaque;
+            if (a.groupDepth != b.groupDepth)
+                return a.opaque ? a.groupDepth < b.groupDepth : a.groupDepth > b.groupDepth;
+            if (a.mesh != b.mesh) return a.mesh < b.mesh;
+            return a.opaque ? a.depth < b.depth : a.depth > b.depth;
+        });
 
         instances.assign((shown.size() + shadows.size()) * kInstanceFloats, 0.0f);
         float* out = instances.data();
         for (const Shown& s : shown) {
-            const engine::Transform& t = s.renderer->transform();
-            modelMatrix(t.position(), t.rotation(), t.lossyScale(), out);
+            std::copy(s.model, s.model + 16, out);
             const engine::Color c = s.renderer->tint;
             out[16] = c.r, out[17] = c.g, out[18] = c.b, out[19] = c.a;
             out += kInstanceFloats;
@@ -477,14 +533,19 @@ struct Renderer::Impl {
         useWorldProgram(view, proj);
         for (size_t i = 0; i < shown.size();) {
             size_t j = i;
-            while (j < shown.size() && shown[j].mesh == shown[i].mesh) ++j;
-            GpuMesh& m = gpuMesh(shown[i].renderer->mesh);
+            while (j < shown.size() && shown[j].mesh == shown[i].mesh &&
+                   shown[j].opaque == shown[i].opaque)
+                ++j;
+            GpuMesh& m = *shown[i].gpu;
+            if (shown[i].opaque) glDisable(GL_BLEND);
+            else glEnable(GL_BLEND);
             glBindVertexArray(m.vao);
             glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
             bindInstanceAttributes(i * kInstanceFloats * sizeof(float), true);
             const auto count = static_cast<GLsizei>(j - i);
             glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, count);
-            recorded.meshes.push_back({m.vao, m.indexCount, count, i * kInstanceFloats * sizeof(float)});
+            recorded.meshes.push_back(
+                {m.vao, m.indexCount, count, i * kInstanceFloats * sizeof(float), shown[i].opaque});
             ++stats.drawCalls;
             stats.meshInstances += count;
             stats.triangles += m.indexCount / 3 * count;
@@ -492,6 +553,7 @@ struct Renderer::Impl {
         }
         check("drawing the meshes");
 
+        glEnable(GL_BLEND);
         if (!shadows.empty()) {
             useShadowProgram(view, proj);
             recorded.shadowOffset = shown.size() * kInstanceFloats * sizeof(float);
@@ -653,12 +715,15 @@ void Renderer::replayLastFrame() {
                      r.instances.data(), GL_STREAM_DRAW);
         r.useWorldProgram(f.view, f.proj);
         for (const Impl::Recorded::MeshCall& m : f.meshes) {
+            if (m.opaque) glDisable(GL_BLEND);
+            else glEnable(GL_BLEND);
             glBindVertexArray(m.vao);
             glBindBuffer(GL_ARRAY_BUFFER, r.instanceBuffer);
             bindInstanceAttributes(m.offset, true);
             glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr,
                                     m.instances);
         }
+        glEnable(GL_BLEND);
         if (f.shadows > 0) {
             r.useShadowProgram(f.view, f.proj);
             r.drawShadows(f.shadowOffset, f.shadows);
