@@ -13,6 +13,8 @@
 #include <system_error>
 #include <vector>
 
+#include <unistd.h>
+
 #include "adnet/ad_network.h"
 #include "app/bot.h"
 #include "app/demo.h"
@@ -21,6 +23,7 @@
 #include "app/run_stats.h"
 #include "app/save_notice.h"
 #include "app/script.h"
+#include "app/tour.h"
 #include "content/content.h"
 #include "engine/engine.h"
 #include "engine/prefs/preferences.h"
@@ -113,8 +116,22 @@ int main(int argc, char** argv) {
     }
 
     engine::StderrLog log;
+    const bool tour = !opt.tour.empty();
     fs::path dataDir = opt.dataDir.empty() ? defaultDataDir() : fs::path(opt.dataDir);
     std::error_code ec;
+    // The tour plays a fresh game of its own, leaving the player's saved game alone.
+    if (tour && opt.dataDir.empty()) {
+        dataDir = fs::temp_directory_path() / ("crossway-tour-" + std::to_string(getpid()));
+        fs::remove_all(dataDir, ec);
+    }
+    if (tour) {
+        fs::create_directories(opt.tour, ec);
+        if (ec || !fs::is_directory(opt.tour)) {
+            std::fprintf(stderr, "crossway: cannot make the tour folder %s: %s\n",
+                         opt.tour.c_str(), ec.message().c_str());
+            return 1;
+        }
+    }
     fs::create_directories(dataDir, ec);
     if (ec) log.warning("cannot create the data folder " + dataDir.string() + ": " + ec.message());
     auto prefs = engine::Preferences::open(dataDir / "prefs.db", log);
@@ -126,7 +143,9 @@ int main(int argc, char** argv) {
     if (opt.windowWidth && opt.windowHeight) windowSize = {*opt.windowWidth, *opt.windowHeight};
     std::unique_ptr<platform::Backend> backend;
     bool demo = false, demoPicksPicture = false;
-    if (!opt.headless) {
+    if (tour) {
+        backend = std::make_unique<platform::HeadlessBackend>(log, shot, windowSize, true);
+    } else if (!opt.headless) {
         std::string error;
         bool noDisplay = false;
         backend = platform::SdlBackend::open(log, shot, windowSize, error, noDisplay);
@@ -157,13 +176,29 @@ int main(int argc, char** argv) {
     engine.particles().seed(static_cast<uint32_t>(opt.seed.value_or(0)));
     engine.particles().enabled = opt.effects;
     // The ad network draws from its own generator, so adverts never change the game's draws.
-    const adnet::Viewer viewer =
-        *adnet::parseViewer(opt.adViewer.empty() ? (windowed ? "person" : "watch") : opt.adViewer);
+    const adnet::Viewer viewer = *adnet::parseViewer(
+        tour                   ? "watch"
+        : opt.adViewer.empty() ? (windowed ? "person" : "watch")
+                               : opt.adViewer);
     adnet::AdNetwork::install(engine, {.mode = *adnet::parseMode(opt.ads),
                                        .seed = static_cast<uint32_t>(opt.seed.value_or(0)),
                                        .viewer = viewer});
     content::registerAll(engine);
     engine.sceneManager().loadSceneNow(opt.startScene.value_or(content::kLoadingScene));
+    if (tour) {
+        TourResult result = runTour(engine, *backend, opt.tour);
+        if (opt.dataDir.empty()) fs::remove_all(dataDir, ec);
+        std::string failed;
+        for (const TourResult::Screen& s : result.screens)
+            if (!s.failures.empty()) failed += (failed.empty() ? "" : ", ") + s.name;
+        if (!failed.empty()) {
+            std::printf("crossway: tour: failed: %s\n", failed.c_str());
+            return 1;
+        }
+        std::printf("crossway: tour: %zu screens written to %s\n", result.screens.size(),
+                    opt.tour.c_str());
+        return 0;
+    }
     installSaveNotice(engine);
 
 
