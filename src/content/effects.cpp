@@ -129,13 +129,14 @@ GameObject& impactBurst(Scene& s, std::string name, float strength) {
 
     ParticleSystem& smoke = system(s, at, "smoke", kFxPuff, ParticleBlend::Alpha);
     smoke.transform().setLocalPosition({0, kAbove - 0.3f, 0});
-    smoke.duration = 0.45f;
+    smoke.duration = 0.3f;
     smoke.bursts = {{0, count(8)}};
     smoke.rateOverTime = 30 * strength;
     smoke.coneAngle = 70;
     smoke.radius = 0.6f * strength;
     smoke.startSpeed = {0.6f, 2.4f * strength};
-    smoke.startLifetime = {0.8f, 1.4f};
+    // The last puff is born at 0.3 s and gone by 1.45 s, before the effect is removed.
+    smoke.startLifetime = {0.8f, 1.15f};
     smoke.startSize = {1.8f * strength, 3.0f * strength};
     smoke.startRotation = {0, 360};
     smoke.angularVelocity = {-60, 60};
@@ -310,8 +311,8 @@ void registerEffects(Engine& engine) {
             // Each dollar trails glitter where it flies.
             ParticleSystem& trail = interfaceSystem(s, d.transform(), "glitter", kFxStar,
                                                     ParticleBlend::Additive, {0.5f, 0.5f}, {});
-            trail.duration = 1;
-            trail.looping = true;
+            // Longer than any flight into the balance, and over well before the burst goes.
+            trail.duration = 2.5f;
             trail.rateOverTime = 34;
             trail.coneAngle = 180;
             trail.radius = 28;
