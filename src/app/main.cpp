@@ -14,6 +14,8 @@
 #include <system_error>
 #include <vector>
 
+#include <unistd.h>
+
 #include "adnet/ad_network.h"
 #include "app/bot.h"
 #include "app/demo.h"
@@ -24,6 +26,7 @@
 #include "app/run_stats.h"
 #include "app/save_notice.h"
 #include "app/script.h"
+#include "app/tour.h"
 #include "content/content.h"
 #include "engine/engine.h"
 #include "engine/prefs/preferences.h"
@@ -120,8 +123,22 @@ int main(int argc, char** argv) {
     }
 
     engine::StderrLog log;
+    const bool tour = !opt.tour.empty();
     fs::path dataDir = opt.dataDir.empty() ? defaultDataDir() : fs::path(opt.dataDir);
     std::error_code ec;
+    // The tour plays a fresh game of its own, leaving the player's saved game alone.
+    if (tour && opt.dataDir.empty()) {
+        dataDir = fs::temp_directory_path() / ("crossway-tour-" + std::to_string(getpid()));
+        fs::remove_all(dataDir, ec);
+    }
+    if (tour) {
+        fs::create_directories(opt.tour, ec);
+        if (ec || !fs::is_directory(opt.tour)) {
+            std::fprintf(stderr, "crossway: cannot make the tour folder %s: %s\n",
+                         opt.tour.c_str(), ec.message().c_str());
+            return 1;
+        }
+    }
     fs::create_directories(dataDir, ec);
     if (ec) log.warning("cannot create the data folder " + dataDir.string() + ": " + ec.message());
     auto prefs = engine::Preferences::open(dataDir / "prefs.db", log);
@@ -133,7 +150,9 @@ int main(int argc, char** argv) {
     if (opt.windowWidth && opt.windowHeight) windowSize = {*opt.windowWidth, *opt.windowHeight};
     std::unique_ptr<platform::Backend> backend;
     bool demo = false, demoPicksPicture = false;
-    if (!opt.headless) {
+    if (tour) {
+        backend = std::make_unique<platform::HeadlessBackend>(log, shot, windowSize, true);
+    } else if (!opt.headless) {
         std::string error;
         bool noDisplay = false;
         backend = platform::SdlBackend::open(log, shot, windowSize, error, noDisplay);
@@ -185,14 +204,29 @@ int main(int argc, char** argv) {
     engine.particles().seed(static_cast<uint32_t>(opt.seed.value_or(0)));
     engine.particles().enabled = opt.effects;
     // The ad network draws from its own generator, so adverts never change the game's draws.
-    const std::string viewerName =
-        opt.adViewer.empty() ? (windowed ? "person" : "watch") : opt.adViewer;
+    const std::string viewerName = tour                   ? "watch"
+                                   : opt.adViewer.empty() ? (windowed ? "person" : "watch")
+                                                          : opt.adViewer;
     const adnet::Viewer viewer = *adnet::parseViewer(viewerName);
     adnet::AdNetwork::install(engine, {.mode = *adnet::parseMode(opt.ads),
                                        .seed = static_cast<uint32_t>(opt.seed.value_or(0)),
                                        .viewer = viewer});
     content::registerAll(engine);
     engine.sceneManager().loadSceneNow(opt.startScene.value_or(content::kLoadingScene));
+    if (tour) {
+        TourResult result = runTour(engine, *backend, opt.tour);
+        if (opt.dataDir.empty()) fs::remove_all(dataDir, ec);
+        std::string failed;
+        for (const TourResult::Screen& s : result.screens)
+            if (!s.failures.empty()) failed += (failed.empty() ? "" : ", ") + s.name;
+        if (!failed.empty()) {
+            std::printf("crossway: tour: failed: %s\n", failed.c_str());
+            return 1;
+        }
+        std::printf("crossway: tour: %zu screens written to %s\n", result.screens.size(),
+                    opt.tour.c_str());
+        return 0;
+    }
     installSaveNotice(engine);
 
 

@@ -29,7 +29,7 @@ const char* usageText() {
            "                [--script FILE] [--autoplay] [--autoplay-triple] [--levels N]\n"
            "                [--start-scene N] [--dump-prefs] [--report] [--help]\n"
            "                [--ads MODE] [--ad-viewer POLICY] [--offline] [--screenshot FILE]\n"
-           "                [--window-size WxH] [--no-effects] [--record FILE]\n"
+           "                [--window-size WxH] [--tour DIR] [--no-effects] [--record FILE]\n"
            "  --headless      run without a window, as fast as possible, 1/60 s per frame\n"
            "  --frames N      stop after N frames (headless default: 600)\n"
            "  --seed N        seed the random generator (32-bit integer)\n"
@@ -51,8 +51,10 @@ const char* usageText() {
            "  --screenshot FILE  write the frame given by --frames (else the last) as a PNG\n"
            "  --window-size WxH  the window's size (headless: the picture's), e.g. 1000x560;\n"
            "                  the portrait frame is fitted inside with bars around it\n"
-           "  --help          print this help and exit\n"
+           "  --tour DIR      visit every screen headless, write a PNG of each into DIR and\n"
+           "                  check them; exit 1 naming a screen that fails\n"
            "  --no-effects    no particle effects (sparks, smoke, confetti); play is unchanged\n"
+           "  --help          print this help and exit\n"
            "  (without --headless the game opens a window; with no display it plays a demo)\n";
 }
 
@@ -180,6 +182,13 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             }
             o.windowWidth = w;
             o.windowHeight = h;
+        } else if (a == "--tour") {
+            if (!value(v)) return r;
+            if (v.empty()) {
+                r.error = "bad value for --tour: an empty path";
+                return r;
+            }
+            o.tour = v;
         } else if (a == "--data-dir") {
             if (!value(v)) return r;
             if (v.empty()) {

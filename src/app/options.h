@@ -31,6 +31,7 @@ struct Options {
     bool effects = true;  // particle effects; off changes nothing but what is drawn
     /// The window's size, and the offscreen picture's; empty: 540 × 960 (window), 1080 × 1920.
     std::optional<int> windowWidth, windowHeight;
+    std::string tour;  // folder for the screen tour's pictures; empty: no tour
 };
 
 struct ParseResult {

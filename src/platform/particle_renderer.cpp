@@ -39,6 +39,7 @@ uniform mat4 uView;
 uniform mat4 uProj;
 uniform vec4 uUv;
 uniform float uAspect;  // the sprite's height over its width
+uniform float uFlutter;
 out vec2 vUv;
 out vec4 vColor;
 out float vDist;
@@ -48,6 +49,7 @@ void main() {
     vec3 stretch = mat3(uView) * iAxisRot.xyz;
     float len = length(stretch.xy);
     vec2 corner = vec2(aCorner.x, aCorner.y * uAspect);
+    if (uFlutter > 0.0) corner.x *= max(abs(cos(radians(iAxisRot.w) * uFlutter)), 0.15);
     vec2 offset;
     if (len > 1e-5) {
         // Long along the motion as the camera sees it, the sprite's x axis leading.
@@ -138,7 +140,7 @@ struct ParticleRenderer::Impl {
     engine::Log& log;
     GLuint program = 0, vao = 0, corners = 0, instanceBuffer = 0, texture = 0;
     GLint uView = -1, uProj = -1, uUv = -1, uAtlas = -1, uFogColor = -1, uFogRange = -1,
-          uAdditive = -1, uAspect = -1;
+          uAdditive = -1, uAspect = -1, uFlutter = -1;
     UiAtlas atlas{kAtlasSize};
     struct CachedSprite {
         const engine::SpritePixels* pixels = nullptr;
@@ -155,6 +157,7 @@ struct ParticleRenderer::Impl {
         GLsizei count = 0;
         AtlasRegion uv;
         bool additive = false;
+        float flutter = 0;
     };
     std::vector<Call> calls;
     // What the last world pass drew, kept for the prebuilt-buffer floor.
@@ -184,6 +187,7 @@ struct ParticleRenderer::Impl {
         uFogRange = glGetUniformLocation(program, "uFogRange");
         uAdditive = glGetUniformLocation(program, "uAdditive");
         uAspect = glGetUniformLocation(program, "uAspect");
+        uFlutter = glGetUniformLocation(program, "uFlutter");
 
         const float quad[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f,
                               -0.5f, -0.5f, 0.5f, 0.5f,  -0.5f, 0.5f};
@@ -297,6 +301,7 @@ struct ParticleRenderer::Impl {
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
                                 GL_ONE_MINUS_SRC_ALPHA);
         glUniform1f(uAdditive, call.additive ? 1.0f : 0.0f);
+        glUniform1f(uFlutter, call.flutter);
         glUniform4f(uUv, call.uv.u0, call.uv.v0, call.uv.u1, call.uv.v1);
         glUniform1f(uAspect, call.uv.width > 0 ? static_cast<float>(call.uv.height) /
                                                      static_cast<float>(call.uv.width)
@@ -368,6 +373,7 @@ void ParticleRenderer::drawWorld(engine::Engine& engine, const float view[16],
         call.first = r.instances.size();
         call.uv = r.spriteRegion(engine, ps.sprite.name);
         call.additive = ps.blend == engine::ParticleBlend::Additive;
+        call.flutter = ps.flutter;
         if (call.additive) {
             r.append(ps, same, 1.0f, nullptr);
         } else {
@@ -412,6 +418,7 @@ void ParticleRenderer::drawInterface(engine::Engine& engine, const engine::Parti
     Impl::Call call;
     call.uv = r.spriteRegion(engine, ps.sprite.name);
     call.additive = ps.blend == engine::ParticleBlend::Additive;
+    call.flutter = ps.flutter;
     r.append(ps, place, scale, nullptr);
     call.count = static_cast<GLsizei>(r.instances.size());
 

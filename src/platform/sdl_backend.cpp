@@ -203,6 +203,16 @@ void SdlBackend::endFrame(engine::Engine& engine, int64_t frame) {
     audio_->queueFrame(engine.audio(), frameSeconds_);
 }
 
+std::optional<Snapshot> SdlBackend::snapshot(engine::Engine& engine,
+                                             const std::filesystem::path& file) {
+    Snapshot s{screen_->fit(), {}, {}};
+    renderer_->draw(engine, s.fit);
+    s.stats = renderer_->lastFrame();
+    s.rgba = readPixels(s.fit.windowWidth, s.fit.windowHeight);
+    if (!writePng(file, s.fit.windowWidth, s.fit.windowHeight, s.rgba, log_)) return std::nullopt;
+    return s;
+}
+
 void SdlBackend::finish(engine::Engine& engine) {
     if (!capture_.owed()) return;
     const FrameFit& fit = screen_->fit();

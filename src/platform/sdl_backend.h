@@ -51,6 +51,8 @@ public:
     void endFrame(engine::Engine& engine, int64_t frame) override;
     void finish(engine::Engine& engine) override;
     void screenshotAt(int64_t frame) override { capture_.retarget(frame); }
+    std::optional<Snapshot> snapshot(engine::Engine& engine,
+                                     const std::filesystem::path& file) override;
     std::optional<std::filesystem::path> screenshotWritten() const override {
         return capture_.written();
     }
