@@ -313,12 +313,12 @@ void registerEffects(Engine& engine) {
                                                     ParticleBlend::Additive, {0.5f, 0.5f}, {});
             // Longer than any flight into the balance, and over well before the burst goes.
             trail.duration = 2.5f;
-            trail.rateOverTime = 34;
+            trail.rateOverTime = 48;
             trail.coneAngle = 180;
             trail.radius = 28;
             trail.startSpeed = {20, 90};
             trail.startLifetime = {0.25f, 0.5f};
-            trail.startSize = {22, 40};
+            trail.startSize = {30, 56};
             trail.startRotation = {0, 90};
             trail.gravity = {0, -260, 0};
             trail.simulationSpace = ParticleSpace::World;
@@ -333,7 +333,7 @@ void registerEffects(Engine& engine) {
         pop.radius = 30;
         pop.startSpeed = {350, 1200};
         pop.startLifetime = {0.45f, 0.9f};
-        pop.startSize = {26, 56};
+        pop.startSize = {36, 80};
         pop.startRotation = {0, 90};
         pop.angularVelocity = {-200, 200};
         pop.drag = 3.8f;
