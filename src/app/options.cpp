@@ -29,12 +29,13 @@ const char* usageText() {
            "                [--script FILE] [--autoplay] [--autoplay-triple] [--levels N]\n"
            "                [--start-scene N] [--dump-prefs] [--report] [--help]\n"
            "                [--ads MODE] [--ad-viewer POLICY] [--offline] [--screenshot FILE]\n"
-           "                [--window-size WxH] [--tour DIR] [--no-effects]\n"
+           "                [--window-size WxH] [--tour DIR] [--no-effects] [--record FILE]\n"
            "  --headless      run without a window, as fast as possible, 1/60 s per frame\n"
            "  --frames N      stop after N frames (headless default: 600)\n"
            "  --seed N        seed the random generator (32-bit integer)\n"
            "  --data-dir DIR  keep the saved game in DIR (created if missing)\n"
            "  --script FILE   timed taps, one a line: FRAME tap X Y (X, Y: 0..1 from top-left)\n"
+           "  --record FILE   write the run's presses as a script that replays it exactly\n"
            "  --autoplay      a bot plays: it starts the level and releases cars when clear,\n"
            "                  then claims the dollars on the level-end popup\n"
            "  --autoplay-triple  as --autoplay, pressing the x3 button before claiming\n"
@@ -144,6 +145,13 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
                 return r;
             }
             o.script = v;
+        } else if (a == "--record") {
+            if (!value(v)) return r;
+            if (v.empty()) {
+                r.error = "bad value for --record: an empty path";
+                return r;
+            }
+            o.record = v;
         } else if (a == "--screenshot") {
             if (!value(v)) return r;
             if (v.empty()) {

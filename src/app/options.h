@@ -15,6 +15,7 @@ struct Options {
     bool report = false;
     bool help = false;
     std::string script;  // timed pointer input file; empty: none
+    std::string record;  // where to write the run's presses as a script; empty: nowhere
     bool autoplay = false;
     /// How the ad network answers: fill, nofill, fail-open, slow or flaky.
     std::string ads = "fill";
