@@ -16,6 +16,6 @@ for f in "$shots"/*.png; do
   name=$(basename "$f" .png)
   args+=(-label "${name#[0-9][0-9]-}" "$f")
 done
-montage -font "$font" -pointsize 22 -background '#1b1f24' -fill '#e8e8e8' \
+montage -font "$font" -pointsize 15 -background '#1b1f24' -fill '#e8e8e8' \
   "${args[@]}" -tile 7x -geometry 216x384+10+10 docs/screens.png
 echo "wrote docs/screens.png"

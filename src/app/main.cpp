@@ -1,6 +1,7 @@
 // crossway: command line, services, and the frame loop.
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +20,8 @@
 #include "app/bot.h"
 #include "app/demo.h"
 #include "app/options.h"
+#include "app/printable.h"
+#include "app/recorder.h"
 #include "app/report.h"
 #include "app/run_stats.h"
 #include "app/save_notice.h"
@@ -47,6 +50,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int64_t kDefaultHeadlessFrames = 600;
+constexpr float kFrameSeconds = 1.0f / 60.0f;
 // A run told to play N levels gives up when no level has ended for ten minutes of play: the
 // longest levels take about a minute and a half, so a run that long has stalled.
 constexpr int64_t kLevelStallFrames = 10 * 60 * 60;
@@ -60,6 +64,21 @@ fs::path defaultDataDir() {
     return fs::current_path() / "crossway-data";
 }
 
+// The command that replays a recorded run: the options that shape play, and no bot.
+std::string replayCommand(const Options& opt, const std::string& viewer) {
+    std::string c = "crossway --headless --data-dir FRESH_FOLDER --script THIS_FILE";
+    if (opt.seed) c += " --seed " + std::to_string(*opt.seed);
+    c += " --ads " + opt.ads + " --ad-viewer " + viewer;
+    if (opt.offline) c += " --offline";
+    if (opt.startScene) c += " --start-scene " + std::to_string(*opt.startScene);
+    if (opt.windowWidth && opt.windowHeight)
+        c += " --window-size " + std::to_string(*opt.windowWidth) + "x" +
+             std::to_string(*opt.windowHeight);
+    if (!opt.effects) c += " --no-effects";
+    if (opt.report) c += " --report";
+    return c;
+}
+
 int dumpPrefs(const engine::Preferences& prefs) {
     for (const auto& e : prefs.entries()) {
         if (e.isInt) std::printf("%s\tint\t%d\n", e.key.c_str(), e.intValue);
@@ -67,28 +86,6 @@ int dumpPrefs(const engine::Preferences& prefs) {
     }
     return 0;
 }
-
-// Presses the pointer for one frame at points given as fractions from the top-left corner.
-class PointerFeed {
-public:
-    void beforeFrame(engine::Engine& engine, std::optional<engine::Vec2> tap) {
-        engine::Input& input = engine.input();
-        if (held_) {
-            input.releaseAt(at_);
-            held_ = false;
-        }
-        if (!tap) return;
-        const engine::Screen& screen = engine.screen();
-        at_ = {tap->x * static_cast<float>(screen.width()),
-               (1 - tap->y) * static_cast<float>(screen.height())};
-        input.pressAt(at_);
-        held_ = true;
-    }
-
-private:
-    bool held_ = false;
-    engine::Vec2 at_{};
-};
 
 }  // namespace
 
@@ -105,14 +102,24 @@ int main(int argc, char** argv) {
     }
 
     // Every input is checked before the save is touched, so a bad script changes nothing.
-    std::vector<ScriptTap> taps;
+    ScriptParse script;
     if (!opt.script.empty()) {
-        ScriptParse script = readScript(opt.script);
+        script = readScript(opt.script);
         if (!script.error.empty()) {
             std::fprintf(stderr, "crossway: %s\n", script.error.c_str());
             return 2;
         }
-        taps = std::move(script.taps);
+    }
+    const std::vector<ScriptTap>& taps = script.taps;
+    std::unique_ptr<Recorder> recorder;
+    if (!opt.record.empty()) {
+        std::string error;
+        recorder = Recorder::open(opt.record, error);
+        if (!recorder) {
+            std::fprintf(stderr, "crossway: %s: %s\n", printable(opt.record, 200).c_str(),
+                         error.c_str());
+            return 2;
+        }
     }
 
     engine::StderrLog log;
@@ -165,7 +172,28 @@ int main(int argc, char** argv) {
 
     platform::InterfaceNetwork interfaces;
     engine::FixedNetwork offline(engine::Reachability::NotReachable);
-    engine::SystemClock clock;
+    engine::SystemClock systemClock;
+    // A recorded run, and its replay, keep the device's clock on the frames from where it
+    // stood at the start, so the daily gift and the advert switch-on date read the same.
+    std::optional<ScriptClock> clockStart = script.clock;
+    if (recorder && !clockStart) {
+        auto now = std::chrono::system_clock::now();
+        clockStart = ScriptClock{
+            std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count(),
+            static_cast<int32_t>(systemClock.utcOffset(now).count())};
+    }
+    engine::FixedClock frameClock;
+    const auto clockAt = [&](int64_t frame) {
+        return std::chrono::system_clock::time_point(
+            std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                std::chrono::milliseconds(clockStart->unixMilliseconds) +
+                std::chrono::nanoseconds((frame - 1) * 1'000'000'000LL / 60)));
+    };
+    if (clockStart) {
+        frameClock.set(clockAt(1));
+        frameClock.setOffset(std::chrono::minutes(clockStart->utcOffsetMinutes));
+    }
+    engine::Clock& clock = clockStart ? static_cast<engine::Clock&>(frameClock) : systemClock;
     engine::Services services{&log, prefs.get(), opt.offline ? static_cast<engine::Network*>(&offline)
                                                              : &interfaces,
                               &clock};
@@ -176,10 +204,10 @@ int main(int argc, char** argv) {
     engine.particles().seed(static_cast<uint32_t>(opt.seed.value_or(0)));
     engine.particles().enabled = opt.effects;
     // The ad network draws from its own generator, so adverts never change the game's draws.
-    const adnet::Viewer viewer = *adnet::parseViewer(
-        tour                   ? "watch"
-        : opt.adViewer.empty() ? (windowed ? "person" : "watch")
-                               : opt.adViewer);
+    const std::string viewerName = tour                   ? "watch"
+                                   : opt.adViewer.empty() ? (windowed ? "person" : "watch")
+                                                          : opt.adViewer;
+    const adnet::Viewer viewer = *adnet::parseViewer(viewerName);
     adnet::AdNetwork::install(engine, {.mode = *adnet::parseMode(opt.ads),
                                        .seed = static_cast<uint32_t>(opt.seed.value_or(0)),
                                        .viewer = viewer});
@@ -207,32 +235,43 @@ int main(int argc, char** argv) {
     DemoNarrator narrator;
     bot.triple = opt.autoplayTriple;
     bot.closesAdverts = viewer == adnet::Viewer::Person;
+    bot.reactionSeconds = opt.botReaction;
+    bot.scatterSeconds = opt.botScatter;
+    bot.seed(static_cast<uint32_t>(opt.seed.value_or(0)));
     // The statistics cost a little each frame: gathered only for the report and --levels.
     const bool gatherStats = opt.report || opt.levels;
     RunStats stats;
     size_t nextTap = 0;
-    const int64_t frames = opt.frames.value_or(
+    // A replayed record ends where the recorded run ended.
+    const int64_t frames = opt.frames.value_or(script.endFrame.value_or(
         windowed ? std::numeric_limits<int64_t>::max()
                  : (demo ? DemoNarrator::kFrames
                          : (opt.levels ? std::numeric_limits<int64_t>::max()
-                                       : kDefaultHeadlessFrames)));
+                                       : kDefaultHeadlessFrames))));
+    if (recorder) recorder->start(replayCommand(opt, viewerName), *clockStart);
+    std::vector<ScriptTap> presses;
     const bool watchForStall = opt.levels && !opt.frames;
     int64_t ran = 0, stopAt = -1, lastLevelEnd = 0;
     size_t levelEnds = 0;
     bool stalled = false;
     for (int64_t frame = 1; frame <= frames; ++frame) {
         if (!backend->beginFrame(engine)) break;
-        std::optional<engine::Vec2> tap;
-        while (nextTap < taps.size() && taps[nextTap].frame == frame) {
-            tap = engine::Vec2{taps[nextTap].x, taps[nextTap].y};
-            ++nextTap;
-        }
-        if (autoplay && !tap) {
-            tap = bot.decide(engine, frame);
+        presses.clear();
+        while (nextTap < taps.size() && taps[nextTap].frame == frame) presses.push_back(taps[nextTap++]);
+        if (autoplay && presses.empty()) {
+            if (std::optional<engine::Vec2> tap = bot.decide(engine, frame))
+                presses.push_back({frame, tap->x, tap->y, ScriptTap::Kind::Tap});
             for (const std::string& line : bot.takeEvents()) std::printf("%s\n", line.c_str());
         }
-        pointer.beforeFrame(engine, tap);
-        engine.tick(backend->frameSeconds());
+        pointer.beforeFrame(engine, presses);
+        if (recorder)
+            recorder->frame(frame, engine.input(), engine.screen().width(),
+                            engine.screen().height());
+        if (clockStart) frameClock.set(clockAt(frame));
+        // A window steps the game by 1/60 s a frame too, whatever the frame really took: the
+        // game's easing is per frame, so play is the same on every machine, and a record
+        // needs nothing but its presses to replay.
+        engine.tick(kFrameSeconds);
         if (gatherStats) stats.afterFrame(engine);
         ran = frame;
         if (demo) {
@@ -255,6 +294,10 @@ int main(int argc, char** argv) {
         }
     }
     backend->finish(engine);
+    if (recorder) {
+        recorder->finish(ran);
+        if (!recorder->ok()) log.warning("the record " + opt.record + " could not be written in full");
+    }
     if (demo) {
         if (auto file = backend->screenshotWritten())
             std::printf("crossway: wrote a screenshot to %s\n", file->string().c_str());
@@ -278,6 +321,7 @@ int main(int argc, char** argv) {
     // An asked-for screenshot that could not be made, or levels that were not all played, is
     // a failed run (the log says why).
     if (!opt.screenshot.empty() && !backend->screenshotWritten()) return 1;
+    if (recorder && !recorder->ok()) return 1;
     if (levelsShort) return 1;
     return 0;
 }

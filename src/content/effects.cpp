@@ -41,7 +41,7 @@ ParticleSystem& system(Scene& s, Transform& parent, const char* name, const char
     return ps;
 }
 
-// A system on an interface element: a small rectangle whose pivot is the emitter.
+// A system on an interface element of no size: its pivot is the emitter.
 ParticleSystem& interfaceSystem(Scene& s, Transform& parent, const char* name,
                                 const char* sprite, ParticleBlend blend, Vec2 anchor,
                                 Vec2 position) {
@@ -49,7 +49,7 @@ ParticleSystem& interfaceSystem(Scene& s, Transform& parent, const char* name,
     auto& rt = ps.gameObject().addComponent<RectTransform>();
     rt.setAnchors(anchor, anchor);
     rt.setAnchoredPosition(position);
-    rt.setSizeDelta({10, 10});
+    rt.setSizeDelta({0, 0});
     return ps;
 }
 
@@ -129,13 +129,14 @@ GameObject& impactBurst(Scene& s, std::string name, float strength) {
 
     ParticleSystem& smoke = system(s, at, "smoke", kFxPuff, ParticleBlend::Alpha);
     smoke.transform().setLocalPosition({0, kAbove - 0.3f, 0});
-    smoke.duration = 0.45f;
+    smoke.duration = 0.3f;
     smoke.bursts = {{0, count(8)}};
     smoke.rateOverTime = 30 * strength;
     smoke.coneAngle = 70;
     smoke.radius = 0.6f * strength;
     smoke.startSpeed = {0.6f, 2.4f * strength};
-    smoke.startLifetime = {0.8f, 1.4f};
+    // The last puff is born at 0.3 s and gone by 1.45 s, before the effect is removed.
+    smoke.startLifetime = {0.8f, 1.15f};
     smoke.startSize = {1.8f * strength, 3.0f * strength};
     smoke.startRotation = {0, 360};
     smoke.angularVelocity = {-60, 60};
@@ -310,14 +311,14 @@ void registerEffects(Engine& engine) {
             // Each dollar trails glitter where it flies.
             ParticleSystem& trail = interfaceSystem(s, d.transform(), "glitter", kFxStar,
                                                     ParticleBlend::Additive, {0.5f, 0.5f}, {});
-            trail.duration = 1;
-            trail.looping = true;
-            trail.rateOverTime = 34;
+            // Longer than any flight into the balance, and over well before the burst goes.
+            trail.duration = 2.5f;
+            trail.rateOverTime = 48;
             trail.coneAngle = 180;
             trail.radius = 28;
             trail.startSpeed = {20, 90};
             trail.startLifetime = {0.25f, 0.5f};
-            trail.startSize = {22, 40};
+            trail.startSize = {30, 56};
             trail.startRotation = {0, 90};
             trail.gravity = {0, -260, 0};
             trail.simulationSpace = ParticleSpace::World;
@@ -332,7 +333,7 @@ void registerEffects(Engine& engine) {
         pop.radius = 30;
         pop.startSpeed = {350, 1200};
         pop.startLifetime = {0.45f, 0.9f};
-        pop.startSize = {26, 56};
+        pop.startSize = {36, 80};
         pop.startRotation = {0, 90};
         pop.angularVelocity = {-200, 200};
         pop.drag = 3.8f;

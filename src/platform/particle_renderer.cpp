@@ -134,6 +134,20 @@ uint8_t channel(float v) {
     return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
+// A system's simulation space to world (or canvas) space, read from the emitter once a draw.
+struct DrawSpace {
+    bool local;
+    engine::Vec3 origin;
+    engine::Quat rotation;
+
+    explicit DrawSpace(const engine::ParticleSystem& ps)
+        : local(ps.simulationSpace == engine::ParticleSpace::Local),
+          origin(local ? ps.emitterPosition() : engine::Vec3{}),
+          rotation(local ? ps.emitterRotation() : engine::Quat::identity()) {}
+    engine::Vec3 point(engine::Vec3 p) const { return local ? origin + rotation * p : p; }
+    engine::Vec3 direction(engine::Vec3 v) const { return local ? rotation * v : v; }
+};
+
 }  // namespace
 
 struct ParticleRenderer::Impl {
@@ -245,19 +259,17 @@ struct ParticleRenderer::Impl {
         const auto& all = ps.particles();
         const size_t n = indices ? indices->size() : all.size();
         const size_t base = instances.size();
+        const DrawSpace space(ps);
         instances.resize(base + n);
         for (size_t k = 0; k < n; ++k) {
             const auto& p = all[indices ? (*indices)[k] : k];
             Instance& out = instances[base + k];
-            engine::Vec3 at = place(ps.toDrawSpace(p.position));
+            engine::Vec3 at = place(space.point(p.position));
             out.x = at.x, out.y = at.y, out.z = at.z;
             out.size = ps.sizeOf(p) * sizeScale;
             engine::Vec3 axis{};
             if (ps.velocityStretch > 0) {
-                engine::Vec3 v = ps.simulationSpace == engine::ParticleSpace::Local
-                                     ? ps.emitterRotation() * p.velocity
-                                     : p.velocity;
-                axis = v * (ps.velocityStretch * sizeScale);
+                axis = space.direction(p.velocity) * (ps.velocityStretch * sizeScale);
             }
             out.axisX = axis.x, out.axisY = axis.y, out.axisZ = axis.z;
             out.rotation = p.rotation;
@@ -379,9 +391,10 @@ void ParticleRenderer::drawWorld(engine::Engine& engine, const float view[16],
         } else {
             // Blended particles far to near.
             const auto& all = ps.particles();
+            const DrawSpace space(ps);
             r.order.resize(all.size());
             for (size_t i = 0; i < all.size(); ++i)
-                r.order[i] = {depth(ps.toDrawSpace(all[i].position)), static_cast<uint32_t>(i)};
+                r.order[i] = {depth(space.point(all[i].position)), static_cast<uint32_t>(i)};
             std::sort(r.order.begin(), r.order.end(),
                       [](const auto& a, const auto& b) { return a.first > b.first; });
             indices.resize(all.size());
