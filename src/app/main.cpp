@@ -107,8 +107,12 @@ struct RunStats {
         if (loads >= 0 && nowLoads != loads && popupSeen) {
             outcomes.push_back(infoGetter::canGoNext ? "cleared" : "failed");
             scores.push_back(lastScore);
-            payouts.push_back(money - moneyAtPopup -
-                              cars::kPickupDollars * (pickups - pickupsAtPopup));
+            // Wide, as a stored balance may sit anywhere in the int range.
+            const int64_t grew = int64_t{money} - moneyAtPopup -
+                                 int64_t{cars::kPickupDollars} * (pickups - pickupsAtPopup);
+            payouts.push_back(static_cast<int>(
+                std::clamp<int64_t>(grew, std::numeric_limits<int>::min(),
+                                    std::numeric_limits<int>::max())));
         }
         if (nowLoads != loads) {
             popupSeen = false;
