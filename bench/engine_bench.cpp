@@ -17,10 +17,10 @@ public:
     int pings = 0;
     void ping() {
         ++pings;
-        invoke("ping", 0.05f);
+        invoke<&Pinger::ping>(0.05f);
     }
-    void start() override { invoke("ping", 0.05f); }
-    static inline const engine::Methods<Pinger> kMethods{{"ping", &Pinger::ping}};
+    void start() override { invoke<&Pinger::ping>(0.05f); }
+    static constexpr engine::Methods<Pinger> kMethods{engine::op<&Pinger::ping>("ping")};
     const engine::MethodTable* methods() const override { return &kMethods; }
 };
 

@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (o.frames && *o.frames < 0) std::abort();
     if (o.levels && *o.levels < 1) std::abort();
     if (o.startScene && *o.startScene != 0 && *o.startScene != 1) std::abort();
-    for (const std::string* path : {&o.dataDir, &o.script, &o.screenshot})
+    for (const std::string* path : {&o.dataDir, &o.script, &o.screenshot, &o.record, &o.tour})
         if (path->starts_with("--")) std::abort();
     return 0;
 }

@@ -8,7 +8,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0
   libstb-dev fonts-dejavu-core
-  sqlite3 clang libclang-rt-dev
+  imagemagick  # the screen tour's contact sheet
+  xvfb  # the start-up benchmark's X server
+  sqlite3 clang libclang-rt-dev  # the reliability campaign's checks and fuzzers
 )
 
 missing=()

@@ -36,7 +36,7 @@ void AdsManager::SetInfos() {
     }
     adapter->IsTestAd = TestMode;
     adapter->InitializeAdMob();
-    invoke("ShowBannerAd", kBannerDelay);
+    invoke<&AdsManager::ShowBannerAd>(kBannerDelay);
 }
 
 bool AdsManager::noNetwork() const {

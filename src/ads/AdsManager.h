@@ -43,8 +43,8 @@ public:
     void ShowBannerAd();
     void SetInfos();
 
-    static inline const engine::Methods<AdsManager> kMethods{
-        {"ShowBannerAd", &AdsManager::ShowBannerAd},
+    static constexpr engine::Methods<AdsManager> kMethods{
+        engine::op<&AdsManager::ShowBannerAd>("ShowBannerAd"),
     };
     const engine::MethodTable* methods() const override { return &kMethods; }
 

@@ -29,12 +29,13 @@ const char* usageText() {
            "                [--script FILE] [--autoplay] [--autoplay-triple] [--levels N]\n"
            "                [--start-scene N] [--dump-prefs] [--report] [--help]\n"
            "                [--ads MODE] [--ad-viewer POLICY] [--offline] [--screenshot FILE]\n"
-           "                [--window-size WxH]\n"
+           "                [--window-size WxH] [--tour DIR] [--no-effects] [--record FILE]\n"
            "  --headless      run without a window, as fast as possible, 1/60 s per frame\n"
            "  --frames N      stop after N frames (headless default: 600)\n"
            "  --seed N        seed the random generator (32-bit integer)\n"
            "  --data-dir DIR  keep the saved game in DIR (created if missing)\n"
            "  --script FILE   timed taps, one a line: FRAME tap X Y (X, Y: 0..1 from top-left)\n"
+           "  --record FILE   write the run's presses as a script that replays it exactly\n"
            "  --autoplay      a bot plays: it starts the level and releases cars when clear,\n"
            "                  then claims the dollars on the level-end popup\n"
            "  --autoplay-triple  as --autoplay, pressing the x3 button before claiming\n"
@@ -50,6 +51,9 @@ const char* usageText() {
            "  --screenshot FILE  write the frame given by --frames (else the last) as a PNG\n"
            "  --window-size WxH  the window's size (headless: the picture's), e.g. 1000x560;\n"
            "                  the portrait frame is fitted inside with bars around it\n"
+           "  --tour DIR      visit every screen headless, write a PNG of each into DIR and\n"
+           "                  check them; exit 1 naming a screen that fails\n"
+           "  --no-effects    no particle effects (sparks, smoke, confetti); play is unchanged\n"
            "  --help          print this help and exit\n"
            "  (without --headless the game opens a window; with no display it plays a demo)\n";
 }
@@ -102,6 +106,8 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             o.seed = n;
         } else if (a == "--offline") {
             o.offline = true;
+        } else if (a == "--no-effects") {
+            o.effects = false;
         } else if (a == "--ads") {
             if (!value(v)) return r;
             if (!adnet::parseMode(v)) {
@@ -139,6 +145,13 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
                 return r;
             }
             o.script = v;
+        } else if (a == "--record") {
+            if (!value(v)) return r;
+            if (v.empty()) {
+                r.error = "bad value for --record: an empty path";
+                return r;
+            }
+            o.record = v;
         } else if (a == "--screenshot") {
             if (!value(v)) return r;
             if (v.empty()) {
@@ -169,6 +182,13 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             }
             o.windowWidth = w;
             o.windowHeight = h;
+        } else if (a == "--tour") {
+            if (!value(v)) return r;
+            if (v.empty()) {
+                r.error = "bad value for --tour: an empty path";
+                return r;
+            }
+            o.tour = v;
         } else if (a == "--data-dir") {
             if (!value(v)) return r;
             if (v.empty()) {

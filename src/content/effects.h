@@ -2,12 +2,20 @@
 
 namespace engine {
 class Engine;
+class GameObject;
+class Scene;
+class Transform;
 }
 
 namespace content {
 
 /// "effects/crash", "effects/subCrash", "twentyText", "emoji", "AlertText", "dollarrBurst".
 void registerEffects(engine::Engine& engine);
+
+/// The sparkle of a collected money pickup, on its (hidden) effect object: it plays when shown.
+void addPickupSparkle(engine::Scene& s, engine::GameObject& effect);
+/// Confetti over a popup, fired whenever it is shown.
+void addClearCelebration(engine::Scene& s, engine::Transform& popup);
 
 /// Side of a reaction face when the art does not say.
 constexpr float kFaceSize = 120;

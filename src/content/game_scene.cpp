@@ -129,6 +129,7 @@ PopupRefs buildPopup(Scene& s, Transform& canvas, bool cleared) {
     hand.raycastTarget = false;
     hand.gameObject().addComponent<Animator>().clip = AnimatorClip::Bob;
     r.hand = &hand.gameObject();
+    if (cleared) addClearCelebration(s, root);
 
     r.root->setActive(false);
     return r;

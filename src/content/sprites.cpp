@@ -10,6 +10,7 @@
 #include <numbers>
 #include <string>
 
+#include "content/effect_sprites.h"
 #include "content/palette.h"
 #include "engine/math/color.h"
 #include "engine/math/vec.h"
@@ -751,6 +752,7 @@ bool isNineSlice(std::string_view name) {
 }
 
 void registerSprites(engine::SpriteArt& art) {
+    registerEffectSprites(art);
     art.add("ui/panel", panel);
     art.add("ui/button", [] { return slab(192, 0.46f, 0.14f, 64); });
     art.add("ui/buttonGreen", [] { return slab(192, 0.46f, 0.14f, 64, palette::kButtonGreen); });

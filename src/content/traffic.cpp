@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/car_models.h"
+#include "content/effects.h"
 #include "content/shapes.h"
 #include "content/vehicle_models.h"
 #include "engine/engine.h"
@@ -53,6 +54,7 @@ GameObject& buildVehicle(Scene& s, int lookIndex) {
     GameObject& sparkle = s.createObject("collectEffect", &dollar.transform());
     sparkle.transform().setLocalPosition({0, 1, 0});
     sparkle.setActive(false);
+    addPickupSparkle(s, sparkle);
 
     // The coin hangs under the trigger, so it goes the moment the pickup is taken.
     GameObject& coinModel = s.createObject("coinModel", &trigger.transform());

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "engine/input/input.h"
+#include "engine/particles/particle_settings.h"
 #include "engine/scene/resources.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_manager.h"
@@ -75,6 +76,8 @@ public:
     Mixer& audio() { return *mixer_; }
     /// The pictures behind sprite names, for whoever draws.
     SpriteArt& spriteArt() { return *spriteArt_; }
+    /// What every particle system shares: effects on or off, and their seeds.
+    ParticleSettings& particles() { return particles_; }
     /// Work posted from other threads, run at the start of each frame.
     MainThreadQueue& mainThread() { return *mainThread_; }
     /// Background and foreground changes of the application.
@@ -102,6 +105,7 @@ private:
     std::unique_ptr<PhysicsWorld2D> physics2D_;
     std::unique_ptr<Mixer> mixer_;
     std::unique_ptr<SpriteArt> spriteArt_;
+    ParticleSettings particles_;
     std::unique_ptr<MainThreadQueue> mainThread_;
     std::unique_ptr<AppLifecycle> lifecycle_;
     std::unique_ptr<Scene> scene_;

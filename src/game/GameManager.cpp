@@ -98,7 +98,7 @@ void GameManager::update() {
         lvlFill->setFillAmount(next);
     }
     if (isGameOver && !loopOnce) {
-        invoke("levelFail", kFailDelay);
+        invoke<&GameManager::levelFail>(kFailDelay);
         loopOnce = true;
     }
 }
@@ -199,7 +199,7 @@ void GameManager::getDollars() {
     setActive(childAt(parentOf(objectOf(CGotReward)), 3), true);
     setActive(childAt(parentOf(objectOf(LGotReward)), 3), true);
     totalGotDolllars = scoreMoney;
-    invoke("countDown", 0);
+    invoke<&GameManager::countDown>(0);
     tint(pressed, kDimmed);
     tint(childAt(parentOf(pressed), 3), kDimmed);
     if (vibro) vibro->lightImpact();
@@ -221,14 +221,14 @@ void GameManager::countDown() {
         setText(mainMoneyTxt.get(), money);
         setText(CMainMoney.get(), money);
         setText(LMainMoney.get(), money);
-        invoke("countDown", 0);
+        invoke<&GameManager::countDown>(0);
         return;
     }
     setAnimator(objectOf(CGotReward), false);
     setAnimator(objectOf(LGotReward), false);
     setAnimator(CMainMoney.get(), false);
     setAnimator(LMainMoney.get(), false);
-    invoke("loadSelfScene", kReloadDelay);
+    invoke<&GameManager::loadSelfScene>(kReloadDelay);
 }
 
 void GameManager::dollarsFromRewardAds() {

@@ -96,10 +96,10 @@ public:
     /// A happy or sad face over a released car.
     void spawnEmoji(bool isHappy, engine::GameObject* crntCar);
 
-    static inline const engine::Methods<GameManager> kMethods{
-        {"levelFail", &GameManager::levelFail},
-        {"countDown", &GameManager::countDown},
-        {"loadSelfScene", &GameManager::loadSelfScene},
+    static constexpr engine::Methods<GameManager> kMethods{
+        engine::op<&GameManager::levelFail>("levelFail"),
+        engine::op<&GameManager::countDown>("countDown"),
+        engine::op<&GameManager::loadSelfScene>("loadSelfScene"),
     };
     const engine::MethodTable* methods() const override { return &kMethods; }
 

@@ -108,7 +108,7 @@ void cars::onCollisionEnter(const engine::Collision& other) {
     body.addForce(push);
     body.addTorque(push);
     gm->isGameOver = true;
-    invoke("hornAfter", 1.0f);
+    invoke<&cars::hornAfter>(1.0f);
     if (VibrationDemo* v = vibro.get()) v->mediumImpact();
     Vec3 middle = (vehicle->transform().position() + transform().position()) * 0.5f;
     if (GameObject* fx = scene().instantiate(gm->crash, middle, engine::Quat::identity()))
@@ -173,5 +173,5 @@ void cars::countDown() {
     if (label)
         if (auto* text = label->getComponent<engine::Text>())
             text->setText(AbriviateNumber::GetAbreviation(money));
-    invoke("countDown", kCountStep);
+    invoke<&cars::countDown>(kCountStep);
 }

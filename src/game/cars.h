@@ -39,9 +39,9 @@ public:
     /// One count step of a pickup's dollars into the balance.
     void countDown();
 
-    static inline const engine::Methods<cars> kMethods{
-        {"hornAfter", &cars::hornAfter},
-        {"countDown", &cars::countDown},
+    static constexpr engine::Methods<cars> kMethods{
+        engine::op<&cars::hornAfter>("hornAfter"),
+        engine::op<&cars::countDown>("countDown"),
     };
     const engine::MethodTable* methods() const override { return &kMethods; }
 

@@ -28,7 +28,7 @@ void dollarMover::start() {
     auto& body = gameObject().addComponent<engine::Rigidbody2D>();
     body.addForce({r1 * r2 * kFlingForce, r1 * r3 * kFlingForce}, engine::ForceMode2D::Force);
     body.addTorque(r1 * kFlingTorque, engine::ForceMode2D::Force);
-    invoke("destroyRb", Random::range(0.3f, 0.7f));
+    invoke<&dollarMover::destroyRb>(Random::range(0.3f, 0.7f));
 }
 
 void dollarMover::destroyRb() {

@@ -16,8 +16,8 @@ public:
     /// Ends the fling; the dollar then heads for the display.
     void destroyRb();
 
-    static inline const engine::Methods<dollarMover> kMethods{
-        {"destroyRb", &dollarMover::destroyRb},
+    static constexpr engine::Methods<dollarMover> kMethods{
+        engine::op<&dollarMover::destroyRb>("destroyRb"),
     };
     const engine::MethodTable* methods() const override { return &kMethods; }
 

@@ -34,7 +34,7 @@ void junctionManager::start() {
     gameManager = scene().findObjectOfType<GameManager>();
     if (engine::Camera* c = engine::Camera::main(scene())) cam = &c->gameObject();
     // After the level controller's start has read the level's queue length.
-    invoke("SpawnVehicles", 0.001f);
+    invoke<&junctionManager::SpawnVehicles>(0.001f);
 }
 
 void junctionManager::addAvailableCars() {
@@ -124,10 +124,10 @@ void junctionManager::release(GameObject& car) {
     if (self.childCount() == 1 && !clearCall) {
         if (gm->junctionCount == 1) {
             clearCall = true;
-            invoke("clearWait", 3.0f);
+            invoke<&junctionManager::clearWait>(3.0f);
         } else {
             gm->junctionCount -= 1;
-            invoke("makeCamTargetNull", 2.0f);
+            invoke<&junctionManager::makeCamTargetNull>(2.0f);
         }
     }
 

@@ -34,10 +34,10 @@ public:
     void clearWait();
     void makeCamTargetNull();
 
-    static inline const engine::Methods<junctionManager> kMethods{
-        {"SpawnVehicles", &junctionManager::SpawnVehicles},
-        {"clearWait", &junctionManager::clearWait},
-        {"makeCamTargetNull", &junctionManager::makeCamTargetNull},
+    static constexpr engine::Methods<junctionManager> kMethods{
+        engine::op<&junctionManager::SpawnVehicles>("SpawnVehicles"),
+        engine::op<&junctionManager::clearWait>("clearWait"),
+        engine::op<&junctionManager::makeCamTargetNull>("makeCamTargetNull"),
     };
     const engine::MethodTable* methods() const override { return &kMethods; }
 

@@ -235,7 +235,7 @@ void storeController::afterRewardforCar() {
 }
 
 void storeController::startRandom(const std::vector<engine::Ref<engine::GameObject>>&) {
-    invoke("stopHere", engine::Random::range(kShortestSpin, kLongestSpin));
+    invoke<&storeController::stopHere>(engine::Random::range(kShortestSpin, kLongestSpin));
     inProcess();
 }
 
@@ -254,7 +254,7 @@ void storeController::inProcess() {
             garage::lockedLook(*candidate);
         }
     }
-    invoke("inProcess", kStepPeriod);
+    invoke<&storeController::inProcess>(kStepPeriod);
 }
 
 void storeController::stopHere() {

@@ -61,9 +61,9 @@ public:
     /// Ends the spin and grants the current pick.
     void stopHere();
 
-    static inline const engine::Methods<storeController> kMethods{
-        {"inProcess", &storeController::inProcess},
-        {"stopHere", &storeController::stopHere},
+    static constexpr engine::Methods<storeController> kMethods{
+        engine::op<&storeController::inProcess>("inProcess"),
+        engine::op<&storeController::stopHere>("stopHere"),
     };
     const engine::MethodTable* methods() const override { return &kMethods; }
 

@@ -18,7 +18,7 @@ void storeManager::start() {
 }
 
 void storeManager::onEnable() {
-    invoke("EnableWait", kEnableDelay);
+    invoke<&storeManager::EnableWait>(kEnableDelay);
 }
 
 void storeManager::EnableWait() {

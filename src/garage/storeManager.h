@@ -14,8 +14,8 @@ public:
     /// Bound to the slot's button.
     void showCar();
 
-    static inline const engine::Methods<storeManager> kMethods{
-        {"EnableWait", &storeManager::EnableWait},
+    static constexpr engine::Methods<storeManager> kMethods{
+        engine::op<&storeManager::EnableWait>("EnableWait"),
     };
     const engine::MethodTable* methods() const override { return &kMethods; }
 

@@ -15,6 +15,7 @@
 #include "engine/services/log.h"
 #include "platform/font.h"
 #include "platform/frame_fit.h"
+#include "platform/particle_renderer.h"
 #include "platform/ui_atlas.h"
 #include "platform/ui_mesh.h"
 
@@ -216,6 +217,7 @@ struct Renderer::Impl {
     UiAtlas atlas;
     std::unique_ptr<Font> regular, bold;
     std::unique_ptr<UiMesh> ui;
+    std::unique_ptr<ParticleRenderer> particles;  // null: effects are not drawn
     FrameStats stats;
     int errorsLogged = 0;
     int64_t frame = 0;
@@ -297,6 +299,8 @@ struct Renderer::Impl {
         regular = Font::load(options.font, atlas, log);
         bold = Font::load(options.boldFont, atlas, log);
         ui = std::make_unique<UiMesh>(atlas, regular.get(), bold ? bold.get() : regular.get());
+        particles = ParticleRenderer::create(log);
+        if (!particles) log.warning("particle effects are not drawn");
         check("setting up the renderer");
         return true;
     }
@@ -437,6 +441,11 @@ struct Renderer::Impl {
             check("drawing the shadows");
         }
         glBindVertexArray(0);
+        if (particles) {
+            ParticleFog fog{{kSky[0], kSky[1], kSky[2]}, kFogNear, kFogFar};
+            particles->drawWorld(engine, view, proj, fog, stats);
+            check("drawing the particles");
+        }
     }
 
     // New pages become textures; pictures packed since the last frame go up, and only they.
@@ -480,7 +489,7 @@ struct Renderer::Impl {
         uploadAtlas();
         stats.uiQuads = ui->quads();
         stats.uiFallbacks = ui->fallbacks();
-        if (ui->vertices().empty()) return;
+        if (ui->vertices().empty() && ui->particleLayers().empty()) return;
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
         glEnable(GL_BLEND);
@@ -494,11 +503,35 @@ struct Renderer::Impl {
         glBufferData(GL_ARRAY_BUFFER,
                      static_cast<GLsizeiptr>(ui->vertices().size() * sizeof(UiVertex)),
                      ui->vertices().data(), GL_STREAM_DRAW);
+        // Particle systems on a canvas cut the batches where they stack.
+        const std::vector<UiMesh::ParticleLayer>& layers = ui->particleLayers();
+        size_t nextLayer = particles ? 0 : layers.size();
+        auto drawLayersUpTo = [&](size_t vertex) {
+            for (; nextLayer < layers.size() && layers[nextLayer].firstVertex <= vertex; ++nextLayer) {
+                const UiMesh::ParticleLayer& layer = layers[nextLayer];
+                particles->drawInterface(engine, *layer.system, layer.toScreen, width, height,
+                                         stats);
+                glDisable(GL_DEPTH_TEST);
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                    GL_ONE_MINUS_SRC_ALPHA);
+                glUseProgram(uiProgram);
+                glBindVertexArray(uiVao);
+            }
+        };
         for (const UiBatch& b : ui->batches()) {
-            glBindTexture(GL_TEXTURE_2D, atlasTextures.at(static_cast<size_t>(b.page)));
-            glDrawArrays(GL_TRIANGLES, b.first, b.count);
-            ++stats.drawCalls;
+            const size_t end = static_cast<size_t>(b.first) + static_cast<size_t>(b.count);
+            for (size_t at = static_cast<size_t>(b.first); at < end;) {
+                drawLayersUpTo(at);
+                size_t cut = end;
+                if (nextLayer < layers.size() && layers[nextLayer].firstVertex < end)
+                    cut = layers[nextLayer].firstVertex;
+                glBindTexture(GL_TEXTURE_2D, atlasTextures.at(static_cast<size_t>(b.page)));
+                glDrawArrays(GL_TRIANGLES, static_cast<GLint>(at), static_cast<GLsizei>(cut - at));
+                ++stats.drawCalls;
+                at = cut;
+            }
         }
+        drawLayersUpTo(ui->vertices().size());
         glBindVertexArray(0);
         check("drawing the interface");
     }

@@ -37,6 +37,7 @@ struct FrameStats {
     int meshInstances = 0;
     int triangles = 0;
     int uiQuads = 0;
+    int particles = 0;
     /// Images drawn as plain rectangles though they name a sprite (see UiMesh::fallbacks).
     int uiFallbacks = 0;
 };

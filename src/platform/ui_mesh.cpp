@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/engine.h"
+#include "engine/particles/particle_system.h"
 #include "engine/render/sprite_art.h"
 #include "engine/scene/game_object.h"
 #include "engine/services/log.h"
@@ -180,6 +181,7 @@ void UiMesh::usePage(int page) {
 
 void UiMesh::build(engine::Engine& engine, int width, int height) {
     vertices_.clear();
+    particleLayers_.clear();
     batches_.clear();
     fallbacks_ = 0;
     const std::vector<std::string>& painted = engine.spriteArt().painted();
@@ -216,6 +218,11 @@ void UiMesh::build(engine::Engine& engine, int width, int height) {
                 addText(*text, rect, toScreen);
             }
         }
+        if (const auto* ps = item.object->getComponent<engine::ParticleSystem>();
+            ps && ps->isActiveAndEnabled() && ps->particleCount() > 0)
+            particleLayers_.push_back({vertices_.size(), ps,
+                                       {toScreen.a, toScreen.b, toScreen.c, toScreen.d,
+                                        toScreen.e, toScreen.f}});
     }
     if (!batches_.empty())
         batches_.back().count = static_cast<int>(vertices_.size()) - batches_.back().first;

@@ -17,6 +17,7 @@
 namespace engine {
 class Engine;
 class Image;
+class ParticleSystem;
 class Text;
 struct SpritePixels;
 }  // namespace engine
@@ -55,6 +56,15 @@ public:
     /// name, or a picture the atlas had no place for.
     int fallbacks() const { return fallbacks_; }
 
+    /// A particle system on a canvas, drawn after the vertices before `firstVertex`;
+    /// `toScreen` maps its canvas units to pixels as {a, b, c, d, e, f}: (a x + c y + e, b x + d y + f).
+    struct ParticleLayer {
+        size_t firstVertex;
+        const engine::ParticleSystem* system;
+        float toScreen[6];
+    };
+    const std::vector<ParticleLayer>& particleLayers() const { return particleLayers_; }
+
     struct Builder;
     struct Affine;
 
@@ -76,6 +86,7 @@ private:
     const Font* bold_;
     std::unordered_map<std::string, CachedSprite> sprites_;
     std::vector<UiVertex> vertices_;
+    std::vector<ParticleLayer> particleLayers_;
     std::vector<UiBatch> batches_;
     size_t packedUpTo_ = 0;  // of SpriteArt::painted()
     int fallbacks_ = 0;

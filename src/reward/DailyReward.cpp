@@ -249,7 +249,7 @@ void DailyReward::noThanks() {
     setAnimator(objectOf(currentRewardTxt), true);
     setAnimator(objectOf(totalDollarsTxt), true);
     setActive(childAt(parentOf(objectOf(currentRewardTxt)), 3), true);
-    invoke("countDown", 0);
+    invoke<&DailyReward::countDown>(0);
     if (sManager) sManager->onDollarGet();
 }
 
@@ -258,12 +258,12 @@ void DailyReward::countDown() {
         totalGotDolllars = std::max(progress::subSat(totalGotDolllars, 1), 0);
         setText(currentRewardTxt, money(totalGotDolllars));
         setText(totalDollarsTxt, money(progress::Progress(engine().prefs()).earn(1)));
-        invoke("countDown", 0);
+        invoke<&DailyReward::countDown>(0);
         return;
     }
     setAnimator(objectOf(currentRewardTxt), false);
     setAnimator(objectOf(totalDollarsTxt), false);
-    invoke("disAbleRewardPop", kCloseAfterCount);
+    invoke<&DailyReward::disAbleRewardPop>(kCloseAfterCount);
     if (vibro) vibro->lightImpact();
 }
 
@@ -273,13 +273,13 @@ void DailyReward::claimCar() {
     saved.grantCar(carToOpn->name());
     saved.setRecentCar(carToOpn->name());
     engine().log().info(saved.recentCar());
-    invoke("disAbleRewardPop", kCloseAfterClaim);
+    invoke<&DailyReward::disAbleRewardPop>(kCloseAfterClaim);
     if (vibro) vibro->lightImpact();
     if (sManager) sManager->onDollarGet();
 }
 
 void DailyReward::noThanksCar() {
-    invoke("disAbleRewardPop", 0);
+    invoke<&DailyReward::disAbleRewardPop>(0);
     if (sManager) sManager->onButtonTap();
 }
 

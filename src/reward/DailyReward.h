@@ -75,9 +75,9 @@ public:
     void countDown();
     void disAbleRewardPop();
 
-    static inline const engine::Methods<DailyReward> kMethods{
-        {"countDown", &DailyReward::countDown},
-        {"disAbleRewardPop", &DailyReward::disAbleRewardPop},
+    static constexpr engine::Methods<DailyReward> kMethods{
+        engine::op<&DailyReward::countDown>("countDown"),
+        engine::op<&DailyReward::disAbleRewardPop>("disAbleRewardPop"),
     };
     const engine::MethodTable* methods() const override { return &kMethods; }
 

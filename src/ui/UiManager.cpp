@@ -50,7 +50,7 @@ void UiManager::start() {
     checkAllBtns();
     // Presses in the first second are ignored: the tap that ended the last level must not
     // start this one.
-    invoke("starttWait", 1.0f);
+    invoke<&UiManager::starttWait>(1.0f);
 }
 
 void UiManager::update() {
@@ -63,7 +63,7 @@ void UiManager::update() {
     if (shown(levelUi)) return;
     if (auto* gm = scene().findObjectOfType<GameManager>(); gm && shown(gm->rewardCanvas)) return;
     if (!canStart) return;
-    invoke("startWait", 0.001f);
+    invoke<&UiManager::startWait>(0.001f);
 }
 
 void UiManager::starttWait() {

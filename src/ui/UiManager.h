@@ -71,9 +71,9 @@ public:
     /// Begins play; scheduled just after the qualifying press.
     void startWait();
 
-    static inline const engine::Methods<UiManager> kMethods{
-        {"starttWait", &UiManager::starttWait},
-        {"startWait", &UiManager::startWait},
+    static constexpr engine::Methods<UiManager> kMethods{
+        engine::op<&UiManager::starttWait>("starttWait"),
+        engine::op<&UiManager::startWait>("startWait"),
     };
     const engine::MethodTable* methods() const override { return &kMethods; }
 

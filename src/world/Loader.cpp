@@ -9,12 +9,12 @@
 void Loader::start() {
     fillImg = gameObject().getComponent<engine::Image>();
     incrFloat = 0;
-    invoke("increaser", engine::Random::range(0.05f, 0.1f));
+    invoke<&Loader::increaser>(engine::Random::range(0.05f, 0.1f));
 }
 
 void Loader::increaser() {
     incrFloat += engine::Random::range(0.05f, 0.15f);
-    invoke("increaser", engine::Random::range(0.05f, 0.5f));
+    invoke<&Loader::increaser>(engine::Random::range(0.05f, 0.5f));
 }
 
 void Loader::update() {
@@ -26,7 +26,7 @@ void Loader::update() {
     // The image keeps its amount within 0..1, so a target past 1 fills it exactly.
     bar->setFillAmount(std::abs(gap) <= step ? incrFloat : fill + (gap > 0 ? step : -step));
     if (bar->fillAmount() == 1.0f && !loopOnce) {
-        invoke("sceneLoad", 0.02f);
+        invoke<&Loader::sceneLoad>(0.02f);
         loopOnce = true;
     }
 }

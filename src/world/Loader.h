@@ -18,8 +18,8 @@ public:
     void increaser();
     void sceneLoad();
 
-    static inline const engine::Methods<Loader> kMethods{{"increaser", &Loader::increaser},
-                                                         {"sceneLoad", &Loader::sceneLoad}};
+    static constexpr engine::Methods<Loader> kMethods{engine::op<&Loader::increaser>("increaser"),
+                                                         engine::op<&Loader::sceneLoad>("sceneLoad")};
     const engine::MethodTable* methods() const override { return &kMethods; }
 
     /// The bar rises by at most this much per second, so a load takes two seconds at least.

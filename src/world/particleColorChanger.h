@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/math/gradient.h"
-#include "engine/render/particle_system.h"
+#include "engine/particles/particle_system.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/ref.h"
 

@@ -16,13 +16,13 @@ class Timer : public Behaviour {
 public:
     std::vector<long long> rings;  // frame numbers
     float delay = 2.0f;
-    void start() override { invoke("ring", delay); }
+    void start() override { invoke<&Timer::ring>(delay); }
     void ring() { rings.push_back(engine().time().frameCount()); }
     void again() {
         rings.push_back(engine().time().frameCount());
-        invoke("again", 0.5f);
+        invoke<&Timer::again>(0.5f);
     }
-    static inline const Methods<Timer> kMethods{{"ring", &Timer::ring}, {"again", &Timer::again}};
+    static constexpr Methods<Timer> kMethods{op<&Timer::ring>("ring"), op<&Timer::again>("again")};
     const MethodTable* methods() const override { return &kMethods; }
 };
 
@@ -80,7 +80,7 @@ TEST(Invoke, StopsWhenTimeIsFrozenAndDiesWithItsObject) {
     e.time().setTimeScale(0);
     for (int i = 0; i < 300; ++i) e.tick(kFrame);
     EXPECT_TRUE(t.rings.empty()) << "game time did not move";
-    EXPECT_TRUE(t.isInvoking("ring"));
+    EXPECT_TRUE(t.isInvoking<&Timer::ring>());
     e.time().setTimeScale(1);
     e.scene().destroy(t.gameObject());
     e.tick(kFrame);
@@ -92,8 +92,8 @@ TEST(Invoke, RepeatsAndCancels) {
     Timer& t = e.scene().createObject("t").addComponent<Timer>();
     t.delay = 100;
     e.tick(kFrame);
-    t.cancelInvoke("ring");
-    t.invoke("again", 0.5f);
+    t.cancelInvoke<&Timer::ring>();
+    t.invoke<&Timer::again>(0.5f);
     runUntil(e, [&] { return t.rings.size() == 3; });
     EXPECT_EQ(t.rings, (std::vector<long long>{31, 61, 91}));
     t.cancelInvoke();
@@ -101,14 +101,16 @@ TEST(Invoke, RepeatsAndCancels) {
     EXPECT_EQ(t.rings.size(), 3u);
 }
 
-TEST(InvokeDeathTest, UnknownNameFailsLoudly) {
-#ifdef NDEBUG
-    GTEST_SKIP() << "asserts are off in this build";
-#else
+// An operation missing from its class's table cannot be scheduled: that is a compile error,
+// checked by the test Invoke.AnOperationNotInTheTableDoesNotCompile (tests/CMakeLists.txt).
+TEST(Invoke, CallsAreKeptUnderTheTableNames) {
+    static_assert(engine::operationName<&Timer::ring>() == "ring");
+    static_assert(engine::operationName<&Timer::again>() == "again");
     Engine e;
     Timer& t = e.scene().createObject("t").addComponent<Timer>();
-    EXPECT_DEATH(t.invoke("rnig", 1.0f), "unknown operation");
-#endif
+    t.invoke<&Timer::again>(1.0f);
+    EXPECT_TRUE(t.isInvoking<&Timer::again>());
+    EXPECT_FALSE(t.isInvoking<&Timer::ring>()) << "start has not run yet";
 }
 
 TEST(Routine, WaitsForGameTimeAndFrames) {

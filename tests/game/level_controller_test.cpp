@@ -172,14 +172,14 @@ TEST_F(LevelController, FirstCrashSchedulesTheFailOnce) {
     gm.isGameOver = true;
     engine.tick(1.0f / 60.0f);  // the frame that sees the crash
     EXPECT_TRUE(gm.loopOnce);
-    EXPECT_TRUE(gm.isInvoking("levelFail"));
+    EXPECT_TRUE(gm.isInvoking<&GameManager::levelFail>());
     EXPECT_EQ(engine.scheduler().pending(), others + 1);
     for (int i = 0; i < 119; ++i) engine.tick(1.0f / 60.0f);
-    EXPECT_TRUE(gm.isInvoking("levelFail")) << "not a frame early";
+    EXPECT_TRUE(gm.isInvoking<&GameManager::levelFail>()) << "not a frame early";
     engine.tick(1.0f / 60.0f);
-    EXPECT_FALSE(gm.isInvoking("levelFail")) << "ran 2 s after the crash";
+    EXPECT_FALSE(gm.isInvoking<&GameManager::levelFail>()) << "ran 2 s after the crash";
     for (int i = 0; i < 300; ++i) engine.tick(1.0f / 60.0f);
-    EXPECT_FALSE(gm.isInvoking("levelFail")) << "never again while isGameOver stays true";
+    EXPECT_FALSE(gm.isInvoking<&GameManager::levelFail>()) << "never again while isGameOver stays true";
 }
 
 TEST_F(LevelController, SameSeedSameCity) {

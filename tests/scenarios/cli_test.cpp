@@ -151,6 +151,36 @@ fs::path writeScript(const std::string& name, const std::string& text) {
     return f;
 }
 
+TEST(Program, EffectsOnOrOffTheRunIsTheSame) {
+    // A crash (taps sending cars into traffic) and cleared levels with the x3 reward: sparks,
+    // smoke, confetti and glitter all play; the game sees none of it.
+    std::string taps = "70 tap 0.5 0.45\n";
+    for (int f = 200; f <= 400; f += 20) taps += std::to_string(f) + " tap 0.5 0.45\n";
+    fs::path script = writeScript("effects-crash", taps);
+    const std::string runs[] = {
+        "--start-scene 1 --seed 0 --frames 420 --ads nofill --script " + script.string(),
+        "--seed 2 --autoplay-triple --frames 2400",
+    };
+    int i = 0;
+    for (const std::string& args : runs) {
+        auto run = [&](const char* extra) {
+            fs::path dir = freshDir("effects-" + std::to_string(i) + extra);
+            ProgramRun r = crossway("--headless --report " + args + " --data-dir " +
+                                    dir.string() + " " + extra);
+            EXPECT_EQ(r.exitCode, 0) << r.err;
+            return r.out;
+        };
+        std::string on = run(""), off = run("--no-effects");
+        EXPECT_EQ(on, off) << args;
+        if (i == 0) {
+            EXPECT_EQ(field(lastLine(on), "crashes"), "1") << on;
+        } else {
+            EXPECT_NE(field(lastLine(on), "outcomes").find("cleared"), std::string::npos) << on;
+        }
+        ++i;
+    }
+}
+
 TEST(Program, ScriptedTapsStartPlayAndReleaseTheFirstCar) {
     // Past the first second the press on the home screen opens play; the camera has reached
     // the first junction by then, and the next tap releases its car in a gap of this seed's

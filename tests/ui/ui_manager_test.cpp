@@ -200,7 +200,7 @@ TEST_F(HomeScreens, PlayStartsOnTheFrameAfterTheFirstPressOnceASecondHasPassed) 
     while (!ui.canStart && frames < 200) {
         game.tapEmpty();
         ++frames;
-        EXPECT_FALSE(ui.isInvoking("startWait")) << "press on frame " << frames;
+        EXPECT_FALSE(ui.isInvoking<&UiManager::startWait>()) << "press on frame " << frames;
     }
     EXPECT_EQ(frames, 61) << "the gate opens one second after start";
     game.frame();
@@ -217,7 +217,7 @@ TEST_F(HomeScreens, PlayStartsOnTheFrameAfterTheFirstPressOnceASecondHasPassed) 
 
     game.tapEmpty();
     game.frame();
-    EXPECT_FALSE(ui.isInvoking("startWait")) << "the gate fires once per scene";
+    EXPECT_FALSE(ui.isInvoking<&UiManager::startWait>()) << "the gate fires once per scene";
     EXPECT_TRUE(ui.gameIsStarted);
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Gradient: colour keys along 0..1; whoever draws blends between neighbouring keys.
+// Gradient: colour keys along 0..1, blended channel by channel (alpha too) between neighbours.
 
 #include <vector>
 
@@ -15,6 +15,9 @@ struct Gradient {
     };
     /// In ascending time; none reads as white.
     std::vector<Key> keys;
+
+    /// The colour at `t`: the nearest key's colour before the first and after the last.
+    Color evaluate(float t) const;
 
     friend bool operator==(const Gradient&, const Gradient&) = default;
 };
