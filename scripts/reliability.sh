@@ -290,7 +290,7 @@ env_check() {  # name dir rc err out
   if [ "${level:-0}" -lt 3 ] || [ "${money:-0}" -lt 30 ]; then
     record env lost "$name" "the save went back to level ${level:-none}, ${money:-no} dollars"; return
   fi
-  local how="exit 0, no write failed"
+  local how="exit 0, nothing lost"
   grep -q 'works again' "$err" && how="exit 0, writes failed, then all saved once the fault went"
   if [ "$rc" -eq 3 ]; then
     grep -q 'crossway: progress \(was not saved\|cannot be saved\)' "$err" ||
