@@ -41,7 +41,7 @@ ParticleSystem& system(Scene& s, Transform& parent, const char* name, const char
     return ps;
 }
 
-// A system on an interface element: a small rectangle whose pivot is the emitter.
+// A system on an interface element of no size: its pivot is the emitter.
 ParticleSystem& interfaceSystem(Scene& s, Transform& parent, const char* name,
                                 const char* sprite, ParticleBlend blend, Vec2 anchor,
                                 Vec2 position) {
@@ -49,7 +49,7 @@ ParticleSystem& interfaceSystem(Scene& s, Transform& parent, const char* name,
     auto& rt = ps.gameObject().addComponent<RectTransform>();
     rt.setAnchors(anchor, anchor);
     rt.setAnchoredPosition(position);
-    rt.setSizeDelta({10, 10});
+    rt.setSizeDelta({0, 0});
     return ps;
 }
 
