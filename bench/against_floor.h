@@ -13,6 +13,7 @@ struct FloorNames {
     std::string measured;  ///< counter of the measured step, µs; empty: not reported
     std::string floor;     ///< counter of the floor, µs; empty: not reported
     std::string ratio;     ///< counter of measured / floor
+    bool floorFirst = false;  ///< run the floor before the measured step (an order check)
 };
 
 inline void nothingToPrepare() {}
@@ -24,14 +25,25 @@ void timeAgainstFloor(benchmark::State& state, Measured measured, Floor floor,
     Clock::duration measuredTime{}, floorTime{};
     for (auto _ : state) {
         prepare();
-        auto t0 = Clock::now();
-        measured();
-        auto t1 = Clock::now();
-        floor();
-        auto t2 = Clock::now();
-        measuredTime += t1 - t0;
-        floorTime += t2 - t1;
-        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        Clock::duration m{}, f{};
+        if (names.floorFirst) {
+            auto t0 = Clock::now();
+            floor();
+            auto t1 = Clock::now();
+            measured();
+            f = t1 - t0;
+            m = Clock::now() - t1;
+        } else {
+            auto t0 = Clock::now();
+            measured();
+            auto t1 = Clock::now();
+            floor();
+            m = t1 - t0;
+            f = Clock::now() - t1;
+        }
+        measuredTime += m;
+        floorTime += f;
+        state.SetIterationTime(std::chrono::duration<double>(m).count());
     }
     auto perIteration = [&](Clock::duration d) {
         return std::chrono::duration<double, std::micro>(d).count() /

@@ -1,6 +1,6 @@
-// The floor for the cold-start benchmark: a program that opens a window with a GLES context,
-// draws one cleared frame and exits.
+// The floor for the start-up benchmarks: a program that opens what the game opens (its
+// window with a GLES context, its sound device), shows one cleared frame and exits.
 
 #include "platform/baseline.h"
 
-int main() { return platform::baseline::bareWindowFrame(540, 960); }
+int main() { return platform::baseline::bareWindowFrame(); }

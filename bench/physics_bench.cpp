@@ -7,6 +7,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -76,13 +77,24 @@ void buildLevel(engine::Engine& e) {
         addBox(s, released(i), kCarSize).addComponent<engine::Rigidbody>();
 }
 
-// The same bodies in a bare Bullet world, moved the same way.
+// The same bodies in a bare Bullet world, moved the same way, and paired the same way: a
+// body that nothing moves is never paired with another such (the engine filters those pairs
+// out before Bullet builds them, so without the filter the floor would do more work).
+struct KinematicPairsSkipped final : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+        auto* oa = static_cast<const btCollisionObject*>(a->m_clientObject);
+        auto* ob = static_cast<const btCollisionObject*>(b->m_clientObject);
+        return !(oa->isStaticOrKinematicObject() && ob->isStaticOrKinematicObject());
+    }
+};
+
 struct RawLevel {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    KinematicPairsSkipped filter;
     std::vector<std::unique_ptr<btBoxShape>> shapes;
     std::vector<std::unique_ptr<btRigidBody>> bodies;
     struct Mover {
@@ -107,6 +119,8 @@ struct RawLevel {
             world.addRigidBody(b);
             b->forceActivationState(DISABLE_DEACTIVATION);
         } else {
+            // A rigid body's default angular drag of 0.05, as the engine turns it into damping.
+            b->setDamping(0, 1.0f - std::pow(1.0f + 0.05f * kStep, -1.0f / kStep));
             world.addRigidBody(b);
         }
         if (at.speed != 0) movers.push_back({b, at.speed});
@@ -114,6 +128,7 @@ struct RawLevel {
     }
 
     RawLevel() {
+        world.getPairCache()->setOverlapFilterCallback(&filter);
         world.setGravity(btVector3(0, -9.81f, 0));
         add({{0, -1, 0}, 0, 0}, {40, 1, 400}, 0, 0.5f);
         for (int i = 0; i < kQueued; ++i) add(queued(i), kCarSize, 0, kCarSize.y / 2);
@@ -142,11 +157,14 @@ void PhysicsFrameVsRawBullet(benchmark::State& state) {
         e.tick(kStep);
         raw.frame();
     }
-    timeAgainstFloor(
-        state, [&] { e.tick(kStep); }, [&] { raw.frame(); },
-        {"engine_us", "raw_bullet_us", "ratio_vs_raw_bullet"});
+    FloorNames names{"engine_us", "raw_bullet_us", "ratio_vs_raw_bullet"};
+    names.floorFirst = state.range(0) != 0;
+    timeAgainstFloor(state, [&] { e.tick(kStep); }, [&] { raw.frame(); }, names);
     state.counters["bodies"] = e.physics().bodyCount();
+    state.counters["raw_bodies"] = raw.world.getNumCollisionObjects();
+    state.counters["raw_pairs"] = raw.world.getPairCache()->getNumOverlappingPairs();
 }
-BENCHMARK(PhysicsFrameVsRawBullet)->UseManualTime()->Unit(benchmark::kMicrosecond);
+// Arg 1 runs the floor first in each iteration: the ratio must not depend on the order.
+BENCHMARK(PhysicsFrameVsRawBullet)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

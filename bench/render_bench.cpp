@@ -1,6 +1,7 @@
 // Whole-program drawing figures, each a ratio against a bare floor measured in the same run:
-// cold start to the first drawn frame and peak memory against a bare GLES window, and a frame
-// of the busiest level at 1080 × 1920 against one call drawing as many triangles.
+// start-up to the first frame shown and peak memory against a bare window that opens what
+// the game opens, and a frame of the busiest level at 1080 × 1920 against its own draw
+// calls replayed by a minimal loop.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -9,7 +10,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -31,18 +34,36 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 struct ChildRun {
-    double seconds = 0;
-    double peakMegabytes = 0;
+    double firstFrameSeconds = 0;  // launch to the first frame shown
+    double peakMegabytes = 0;      // resident set, at its largest over the whole run
     bool ok = false;
 };
 
-// Runs a program to its end with SDL's offscreen driver; its wall time and peak memory.
-ChildRun runChild(const std::vector<std::string>& args) {
+// Where a start-up runs: the video driver (an X server needs DISPLAY) and the sound driver.
+struct Setting {
+    const char* video;
+    const char* audio;  // "" lets SDL look for the machine's own sound card
+};
+constexpr Setting kSettings[] = {
+    {"offscreen", "dummy"}, {"offscreen", "disk"}, {"offscreen", ""},
+    {"x11", "dummy"},       {"x11", "disk"},       {"x11", ""},
+};
+
+// Runs a program to its end and takes the moment its first frame was shown (the window
+// writes it to the descriptor CROSSWAY_FIRST_SWAP_FD names) and its peak memory.
+ChildRun runChild(const std::vector<std::string>& args, const Setting& setting) {
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    std::vector<std::string> env{"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"};
-    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    int swap[2];
+    if (pipe(swap) != 0) return {};
+    std::vector<std::string> env{std::string("SDL_VIDEODRIVER=") + setting.video,
+                                 "SDL_DISKAUDIOFILE=/dev/null",
+                                 "CROSSWAY_FIRST_SWAP_FD=" + std::to_string(swap[1])};
+    if (*setting.audio) env.push_back(std::string("SDL_AUDIODRIVER=") + setting.audio);
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "SDL_", 4) != 0 && std::strncmp(*e, "CROSSWAY_", 9) != 0)
+            env.emplace_back(*e);
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -50,17 +71,28 @@ ChildRun runChild(const std::vector<std::string>& args) {
     posix_spawn_file_actions_init(&quiet);
     posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclose(&quiet, swap[0]);
     ChildRun r;
     pid_t pid = 0;
     auto start = Clock::now();
-    if (posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), envp.data()) != 0) return r;
+    int spawned = posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&quiet);
+    close(swap[1]);
+    if (spawned != 0) {
+        close(swap[0]);
+        return r;
+    }
+    int64_t shownNs = 0;
+    bool shown = read(swap[0], &shownNs, sizeof shownNs) == sizeof shownNs;
+    close(swap[0]);
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
-    r.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    r.firstFrameSeconds =
+        std::chrono::duration<double>(Clock::time_point(std::chrono::nanoseconds(shownNs)) - start)
+            .count();
     r.peakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
-    r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    posix_spawn_file_actions_destroy(&quiet);
+    r.ok = shown && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return r;
 }
 
@@ -69,48 +101,42 @@ std::vector<std::string> gameToFirstFrame() {
     return {CROSSWAY_BINARY, "--frames", "1", "--data-dir", data.string()};
 }
 
-// Runs the game to its first frame and the bare window, once each an iteration; false (the
-// benchmark skipped) when either could not run.
-template <class Take>
-bool runGameAndFloor(benchmark::State& state, Take take) {
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Launch to the first frame shown, and peak memory, of the game and of a bare window that
+// opens what the game opens, run one after the other in each iteration; medians.
+void StartUp(benchmark::State& state) {
+    const Setting& setting = kSettings[state.range(0)];
+    if (std::strcmp(setting.video, "x11") == 0 && !std::getenv("DISPLAY")) {
+        state.SkipWithError("no X server (DISPLAY is not set)");
+        return;
+    }
+    std::vector<double> game, bare;
+    double gameMb = 0, bareMb = 0;
     for (auto _ : state) {
-        ChildRun g = runChild(gameToFirstFrame());
-        ChildRun b = runChild({CROSSWAY_BARE_WINDOW});
+        ChildRun g = runChild(gameToFirstFrame(), setting);
+        ChildRun b = runChild({CROSSWAY_BARE_WINDOW}, setting);
         if (!g.ok || !b.ok) {
             state.SkipWithError("a program did not run (no GLES context here?)");
-            return false;
+            return;
         }
-        take(g, b);
+        game.push_back(g.firstFrameSeconds);
+        bare.push_back(b.firstFrameSeconds);
+        gameMb = std::max(gameMb, g.peakMegabytes);
+        bareMb = std::max(bareMb, b.peakMegabytes);
     }
-    return true;
+    state.SetLabel(std::string(setting.video) + ", sound " + (*setting.audio ? setting.audio : "of the machine"));
+    state.counters["game_ms"] = median(game) * 1000;
+    state.counters["bare_window_ms"] = median(bare) * 1000;
+    state.counters["ratio"] = median(game) / median(bare);
+    state.counters["game_MB"] = gameMb;
+    state.counters["bare_window_MB"] = bareMb;
+    state.counters["memory_ratio"] = gameMb / bareMb;
 }
-
-void ColdStartToFirstFrame(benchmark::State& state) {
-    double game = 0, floor = 0;
-    if (!runGameAndFloor(state, [&](const ChildRun& g, const ChildRun& b) {
-            game += g.seconds;
-            floor += b.seconds;
-        }))
-        return;
-    const double n = static_cast<double>(state.iterations());
-    state.counters["game_ms"] = game / n * 1000;
-    state.counters["bare_window_ms"] = floor / n * 1000;
-    state.counters["ratio"] = game / floor;
-}
-BENCHMARK(ColdStartToFirstFrame)->Iterations(5)->Unit(benchmark::kMillisecond);
-
-void PeakMemory(benchmark::State& state) {
-    double game = 0, floor = 0;
-    if (!runGameAndFloor(state, [&](const ChildRun& g, const ChildRun& b) {
-            game = std::max(game, g.peakMegabytes);
-            floor = std::max(floor, b.peakMegabytes);
-        }))
-        return;
-    state.counters["game_MB"] = game;
-    state.counters["bare_window_MB"] = floor;
-    state.counters["ratio"] = game / floor;
-}
-BENCHMARK(PeakMemory)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(StartUp)->DenseRange(0, 5)->Iterations(9)->Unit(benchmark::kMillisecond);
 
 void BusiestLevelFrame(benchmark::State& state) {
     constexpr int kW = 1080, kH = 1920;

@@ -8,6 +8,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0
   libstb-dev fonts-dejavu-core
+  imagemagick  # the screen tour's contact sheet
+  xvfb  # the start-up benchmark's X server
 )
 
 missing=()

@@ -119,9 +119,12 @@ bool AdNetwork::initialized() const {
 AdSize AdNetwork::currentOrientationAnchoredAdaptiveBannerSize(int width) const {
     const engine::Screen& screen = engine_.screen();
     bool portrait = screen.height() >= screen.width();
-    // A band about an eighth of the width tall in portrait, flatter in landscape.
-    double h =
-        portrait ? std::clamp(width / 8.0, 50.0, 150.0) : std::clamp(width / 14.0, 32.0, 90.0);
+    // A band about an eighth of the width tall in portrait, flatter in landscape. The limits
+    // are a phone's, in pixels of a 1080-wide screen, scaled with the width: a small window
+    // shows a small phone, whose band keeps its share of the screen.
+    const double scale = width / 1080.0;
+    double h = portrait ? std::clamp(width / 8.0, 50.0 * scale, 150.0 * scale)
+                        : std::clamp(width / 14.0, 32.0 * scale, 90.0 * scale);
     return {width, static_cast<int>(std::lround(h))};
 }
 

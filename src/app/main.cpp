@@ -1,6 +1,7 @@
 // crossway: command line, services, and the frame loop.
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,13 +14,19 @@
 #include <system_error>
 #include <vector>
 
+#include <unistd.h>
+
 #include "adnet/ad_network.h"
 #include "app/bot.h"
 #include "app/demo.h"
 #include "app/options.h"
+#include "app/printable.h"
+#include "app/recorder.h"
 #include "app/report.h"
+#include "app/run_stats.h"
 #include "app/save_notice.h"
 #include "app/script.h"
+#include "app/tour.h"
 #include "content/content.h"
 #include "engine/engine.h"
 #include "engine/prefs/preferences.h"
@@ -43,6 +50,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int64_t kDefaultHeadlessFrames = 600;
+constexpr float kFrameSeconds = 1.0f / 60.0f;
 // A run told to play N levels gives up when no level has ended for ten minutes of play: the
 // longest levels take about a minute and a half, so a run that long has stalled.
 constexpr int64_t kLevelStallFrames = 10 * 60 * 60;
@@ -56,156 +64,27 @@ fs::path defaultDataDir() {
     return fs::current_path() / "crossway-data";
 }
 
+// The command that replays a recorded run: the options that shape play, and no bot.
+std::string replayCommand(const Options& opt, const std::string& viewer) {
+    std::string c = "crossway --headless --data-dir FRESH_FOLDER --script THIS_FILE";
+    if (opt.seed) c += " --seed " + std::to_string(*opt.seed);
+    c += " --ads " + opt.ads + " --ad-viewer " + viewer;
+    if (opt.offline) c += " --offline";
+    if (opt.startScene) c += " --start-scene " + std::to_string(*opt.startScene);
+    if (opt.windowWidth && opt.windowHeight)
+        c += " --window-size " + std::to_string(*opt.windowWidth) + "x" +
+             std::to_string(*opt.windowHeight);
+    if (!opt.effects) c += " --no-effects";
+    if (opt.report) c += " --report";
+    return c;
+}
+
 int dumpPrefs(const engine::Preferences& prefs) {
     for (const auto& e : prefs.entries()) {
         if (e.isInt) std::printf("%s\tint\t%d\n", e.key.c_str(), e.intValue);
         else std::printf("%s\tstring\t%s\n", e.key.c_str(), e.stringValue.c_str());
     }
     return 0;
-}
-
-// Presses the pointer for one frame at points given as fractions from the top-left corner.
-class PointerFeed {
-public:
-    void beforeFrame(engine::Engine& engine, std::optional<engine::Vec2> tap) {
-        engine::Input& input = engine.input();
-        if (held_) {
-            input.releaseAt(at_);
-            held_ = false;
-        }
-        if (!tap) return;
-        const engine::Screen& screen = engine.screen();
-        at_ = {tap->x * static_cast<float>(screen.width()),
-               (1 - tap->y) * static_cast<float>(screen.height())};
-        input.pressAt(at_);
-        held_ = true;
-    }
-
-private:
-    bool held_ = false;
-    engine::Vec2 at_{};
-};
-
-// What the run saw happen, for the report.
-struct RunStats {
-    int crashes = 0;
-    bool wasGameOver = false;
-    // A level ends when the scene is loaded again after one of its popups opened; the reload
-    // itself says how it ended: a cleared level goes on to the next.
-    std::vector<std::string> outcomes;
-    std::vector<int> scores;   // the level's dollars as its popup last showed them
-    std::vector<int> payouts;  // what the balance grew by from the popup to the reload
-    int pickups = 0;           // "+20" labels that appeared
-    int loads = -1;
-    bool popupSeen = false;
-    int moneyAtPopup = 0, pickupsAtPopup = 0, lastScore = 0;
-    std::vector<engine::Ref<engine::GameObject>> labels;
-
-    void afterFrame(engine::Engine& engine) {
-        int money = progress::Progress(engine.prefs()).money();
-        int nowLoads = engine.sceneManager().loadCount(content::kGameScene);
-        if (loads >= 0 && nowLoads != loads && popupSeen) {
-            outcomes.push_back(infoGetter::canGoNext ? "cleared" : "failed");
-            scores.push_back(lastScore);
-            payouts.push_back(money - moneyAtPopup -
-                              cars::kPickupDollars * (pickups - pickupsAtPopup));
-        }
-        if (nowLoads != loads) {
-            popupSeen = false;
-            labels.clear();
-        }
-        loads = nowLoads;
-        auto* gm = engine.scene().findObjectOfType<GameManager>(true);
-        bool over = gm && gm->isGameOver;
-        if (over && !wasGameOver) ++crashes;
-        wasGameOver = over;
-        if (!gm) return;
-        countPickups(*gm);
-        bool popup = (gm->failPop && gm->failPop->activeSelf()) ||
-                     (gm->clearPop && gm->clearPop->activeSelf());
-        if (popup && !popupSeen) {
-            moneyAtPopup = money;
-            pickupsAtPopup = pickups;
-        }
-        if (popup) lastScore = gm->scoreMoney;
-        popupSeen = popupSeen || popup;
-    }
-
-    void countPickups(GameManager& gm) {
-        std::erase_if(labels, [](const engine::Ref<engine::GameObject>& r) { return !r; });
-        engine::Transform* holder =
-            gm.frontCanvas ? gm.frontCanvas->transform().find("TxtPos") : nullptr;
-        if (!holder) return;
-        for (engine::Transform* child : holder->children()) {
-            engine::GameObject& o = child->gameObject();
-            if (o.name() != "twentyText") continue;
-            if (std::find(labels.begin(), labels.end(), engine::Ref<engine::GameObject>(&o)) !=
-                labels.end())
-                continue;
-            labels.push_back(&o);
-            ++pickups;
-        }
-    }
-};
-
-// One count per advert format, as a JSON object.
-std::string perFormat(const adnet::Stats& stats, bool shown) {
-    JsonObject j;
-    for (adnet::Format f : adnet::kFormats)
-        j.add(adnet::toString(f), shown ? stats.shownOf(f) : stats.requested(f));
-    return j.str();
-}
-
-std::string jsonArray(const std::vector<std::string>& items) {
-    std::string out = "[";
-    for (size_t i = 0; i < items.size(); ++i) out += (i ? "," : "") + items[i];
-    return out + "]";
-}
-
-std::string report(engine::Engine& engine, int64_t frames, const RunStats& stats) {
-    JsonObject j;
-    progress::Progress saved(engine.prefs());
-    j.add("level", saved.level())
-        .add("money", saved.money())
-        .add("frames", static_cast<long long>(frames))
-        .add("scene", engine.sceneManager().activeBuildIndex());
-    if (auto* gm = engine.scene().findObjectOfType<GameManager>(true)) {
-        j.add("junctionCount", gm->junctionCount)
-            .add("carsOfJunction", gm->carsOfJunction)
-            .add("speedOfVehicle", gm->speedOfVehicle)
-            .add("totalCars", gm->totalCars)
-            .add("lvlFill", gm->lvlFill ? gm->lvlFill->fillAmount() : 0.0f)
-            .add("isGameOver", gm->isGameOver)
-            .add("carCountInverse", gm->carCountInverse)
-            .add("scoreMoney", gm->scoreMoney);
-    }
-    if (auto* ui = engine.scene().findObjectOfType<UiManager>(true))
-        j.add("gameIsStarted", ui->gameIsStarted);
-    if (auto* rig = engine.scene().findObjectOfType<CameraManager>(true))
-        j.add("cameraZ", rig->transform().position().z);
-    int vehicles = 0;
-    if (engine::GameObject* road = engine.scene().find("vehicleParent"))
-        for (size_t i = 0; i < road->transform().childCount(); ++i)
-            if (road->transform().child(i).gameObject().compareTag("vehicle")) ++vehicles;
-    j.add("vehicles", vehicles)
-        .add("junctionsUsed",
-             static_cast<int>(engine.scene().findGameObjectsWithTag("usedJunction").size()))
-        .add("crashes", stats.crashes)
-        .add("sceneLoads", engine.sceneManager().loadCount(content::kGameScene))
-        .add("canGoNext", infoGetter::canGoNext);
-    std::vector<std::string> outcomes, scores, payouts;
-    for (const std::string& o : stats.outcomes) outcomes.push_back(JsonObject::quote(o));
-    for (int v : stats.scores) scores.push_back(std::to_string(v));
-    for (int v : stats.payouts) payouts.push_back(std::to_string(v));
-    j.addRaw("outcomes", jsonArray(outcomes))
-        .addRaw("endScores", jsonArray(scores))
-        .addRaw("payouts", jsonArray(payouts))
-        .add("pickups", stats.pickups);
-    if (adnet::AdNetwork* ads = adnet::AdNetwork::find(engine.scene())) {
-        adnet::Stats s = ads->stats();
-        j.addRaw("adRequests", perFormat(s, false)).addRaw("adsShown", perFormat(s, true));
-    }
-    return j.str();
 }
 
 }  // namespace
@@ -223,19 +102,43 @@ int main(int argc, char** argv) {
     }
 
     // Every input is checked before the save is touched, so a bad script changes nothing.
-    std::vector<ScriptTap> taps;
+    ScriptParse script;
     if (!opt.script.empty()) {
-        ScriptParse script = readScript(opt.script);
+        script = readScript(opt.script);
         if (!script.error.empty()) {
             std::fprintf(stderr, "crossway: %s\n", script.error.c_str());
             return 2;
         }
-        taps = std::move(script.taps);
+    }
+    const std::vector<ScriptTap>& taps = script.taps;
+    std::unique_ptr<Recorder> recorder;
+    if (!opt.record.empty()) {
+        std::string error;
+        recorder = Recorder::open(opt.record, error);
+        if (!recorder) {
+            std::fprintf(stderr, "crossway: %s: %s\n", printable(opt.record, 200).c_str(),
+                         error.c_str());
+            return 2;
+        }
     }
 
     engine::StderrLog log;
+    const bool tour = !opt.tour.empty();
     fs::path dataDir = opt.dataDir.empty() ? defaultDataDir() : fs::path(opt.dataDir);
     std::error_code ec;
+    // The tour plays a fresh game of its own, leaving the player's saved game alone.
+    if (tour && opt.dataDir.empty()) {
+        dataDir = fs::temp_directory_path() / ("crossway-tour-" + std::to_string(getpid()));
+        fs::remove_all(dataDir, ec);
+    }
+    if (tour) {
+        fs::create_directories(opt.tour, ec);
+        if (ec || !fs::is_directory(opt.tour)) {
+            std::fprintf(stderr, "crossway: cannot make the tour folder %s: %s\n",
+                         opt.tour.c_str(), ec.message().c_str());
+            return 1;
+        }
+    }
     fs::create_directories(dataDir, ec);
     if (ec) log.warning("cannot create the data folder " + dataDir.string() + ": " + ec.message());
     auto prefs = engine::Preferences::open(dataDir / "prefs.db", log);
@@ -247,7 +150,9 @@ int main(int argc, char** argv) {
     if (opt.windowWidth && opt.windowHeight) windowSize = {*opt.windowWidth, *opt.windowHeight};
     std::unique_ptr<platform::Backend> backend;
     bool demo = false, demoPicksPicture = false;
-    if (!opt.headless) {
+    if (tour) {
+        backend = std::make_unique<platform::HeadlessBackend>(log, shot, windowSize, true);
+    } else if (!opt.headless) {
         std::string error;
         bool noDisplay = false;
         backend = platform::SdlBackend::open(log, shot, windowSize, error, noDisplay);
@@ -267,7 +172,28 @@ int main(int argc, char** argv) {
 
     platform::InterfaceNetwork interfaces;
     engine::FixedNetwork offline(engine::Reachability::NotReachable);
-    engine::SystemClock clock;
+    engine::SystemClock systemClock;
+    // A recorded run, and its replay, keep the device's clock on the frames from where it
+    // stood at the start, so the daily gift and the advert switch-on date read the same.
+    std::optional<ScriptClock> clockStart = script.clock;
+    if (recorder && !clockStart) {
+        auto now = std::chrono::system_clock::now();
+        clockStart = ScriptClock{
+            std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count(),
+            static_cast<int32_t>(systemClock.utcOffset(now).count())};
+    }
+    engine::FixedClock frameClock;
+    const auto clockAt = [&](int64_t frame) {
+        return std::chrono::system_clock::time_point(
+            std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                std::chrono::milliseconds(clockStart->unixMilliseconds) +
+                std::chrono::nanoseconds((frame - 1) * 1'000'000'000LL / 60)));
+    };
+    if (clockStart) {
+        frameClock.set(clockAt(1));
+        frameClock.setOffset(std::chrono::minutes(clockStart->utcOffsetMinutes));
+    }
+    engine::Clock& clock = clockStart ? static_cast<engine::Clock&>(frameClock) : systemClock;
     engine::Services services{&log, prefs.get(), opt.offline ? static_cast<engine::Network*>(&offline)
                                                              : &interfaces,
                               &clock};
@@ -278,13 +204,29 @@ int main(int argc, char** argv) {
     engine.particles().seed(static_cast<uint32_t>(opt.seed.value_or(0)));
     engine.particles().enabled = opt.effects;
     // The ad network draws from its own generator, so adverts never change the game's draws.
-    adnet::AdNetwork::install(
-        engine, {.mode = *adnet::parseMode(opt.ads),
-                 .seed = static_cast<uint32_t>(opt.seed.value_or(0)),
-                 .viewer = *adnet::parseViewer(
-                     opt.adViewer.empty() ? (windowed ? "person" : "watch") : opt.adViewer)});
+    const std::string viewerName = tour                   ? "watch"
+                                   : opt.adViewer.empty() ? (windowed ? "person" : "watch")
+                                                          : opt.adViewer;
+    const adnet::Viewer viewer = *adnet::parseViewer(viewerName);
+    adnet::AdNetwork::install(engine, {.mode = *adnet::parseMode(opt.ads),
+                                       .seed = static_cast<uint32_t>(opt.seed.value_or(0)),
+                                       .viewer = viewer});
     content::registerAll(engine);
     engine.sceneManager().loadSceneNow(opt.startScene.value_or(content::kLoadingScene));
+    if (tour) {
+        TourResult result = runTour(engine, *backend, opt.tour);
+        if (opt.dataDir.empty()) fs::remove_all(dataDir, ec);
+        std::string failed;
+        for (const TourResult::Screen& s : result.screens)
+            if (!s.failures.empty()) failed += (failed.empty() ? "" : ", ") + s.name;
+        if (!failed.empty()) {
+            std::printf("crossway: tour: failed: %s\n", failed.c_str());
+            return 1;
+        }
+        std::printf("crossway: tour: %zu screens written to %s\n", result.screens.size(),
+                    opt.tour.c_str());
+        return 0;
+    }
     installSaveNotice(engine);
 
 
@@ -292,32 +234,45 @@ int main(int argc, char** argv) {
     AutoPlayer bot;
     DemoNarrator narrator;
     bot.triple = opt.autoplayTriple;
-    bot.closesAdverts = *adnet::parseViewer(opt.adViewer) == adnet::Viewer::Person;
+    bot.closesAdverts = viewer == adnet::Viewer::Person;
+    bot.reactionSeconds = opt.botReaction;
+    bot.scatterSeconds = opt.botScatter;
+    bot.seed(static_cast<uint32_t>(opt.seed.value_or(0)));
+    // The statistics cost a little each frame: gathered only for the report and --levels.
+    const bool gatherStats = opt.report || opt.levels;
     RunStats stats;
     size_t nextTap = 0;
-    const int64_t frames = opt.frames.value_or(
+    // A replayed record ends where the recorded run ended.
+    const int64_t frames = opt.frames.value_or(script.endFrame.value_or(
         windowed ? std::numeric_limits<int64_t>::max()
                  : (demo ? DemoNarrator::kFrames
                          : (opt.levels ? std::numeric_limits<int64_t>::max()
-                                       : kDefaultHeadlessFrames)));
+                                       : kDefaultHeadlessFrames))));
+    if (recorder) recorder->start(replayCommand(opt, viewerName), *clockStart);
+    std::vector<ScriptTap> presses;
     const bool watchForStall = opt.levels && !opt.frames;
     int64_t ran = 0, stopAt = -1, lastLevelEnd = 0;
     size_t levelEnds = 0;
     bool stalled = false;
     for (int64_t frame = 1; frame <= frames; ++frame) {
         if (!backend->beginFrame(engine)) break;
-        std::optional<engine::Vec2> tap;
-        while (nextTap < taps.size() && taps[nextTap].frame == frame) {
-            tap = engine::Vec2{taps[nextTap].x, taps[nextTap].y};
-            ++nextTap;
-        }
-        if (autoplay && !tap) {
-            tap = bot.decide(engine, frame);
+        presses.clear();
+        while (nextTap < taps.size() && taps[nextTap].frame == frame) presses.push_back(taps[nextTap++]);
+        if (autoplay && presses.empty()) {
+            if (std::optional<engine::Vec2> tap = bot.decide(engine, frame))
+                presses.push_back({frame, tap->x, tap->y, ScriptTap::Kind::Tap});
             for (const std::string& line : bot.takeEvents()) std::printf("%s\n", line.c_str());
         }
-        pointer.beforeFrame(engine, tap);
-        engine.tick(backend->frameSeconds());
-        stats.afterFrame(engine);
+        pointer.beforeFrame(engine, presses);
+        if (recorder)
+            recorder->frame(frame, engine.input(), engine.screen().width(),
+                            engine.screen().height());
+        if (clockStart) frameClock.set(clockAt(frame));
+        // A window steps the game by 1/60 s a frame too, whatever the frame really took: the
+        // game's easing is per frame, so play is the same on every machine, and a record
+        // needs nothing but its presses to replay.
+        engine.tick(kFrameSeconds);
+        if (gatherStats) stats.afterFrame(engine);
         ran = frame;
         if (demo) {
             for (const std::string& line : narrator.afterFrame(engine, frame))
@@ -327,10 +282,10 @@ int main(int argc, char** argv) {
         backend->endFrame(engine, frame);
         // One more frame, so the report sees the next level set up.
         if (frame == stopAt) break;
-        if (opt.levels && stopAt < 0 && static_cast<int64_t>(stats.outcomes.size()) >= *opt.levels)
+        if (opt.levels && stopAt < 0 && static_cast<int64_t>(stats.outcomes().size()) >= *opt.levels)
             stopAt = frame + 1;
-        if (stats.outcomes.size() != levelEnds) {
-            levelEnds = stats.outcomes.size();
+        if (stats.outcomes().size() != levelEnds) {
+            levelEnds = stats.outcomes().size();
             lastLevelEnd = frame;
         }
         if (watchForStall && stopAt < 0 && frame - lastLevelEnd >= kLevelStallFrames) {
@@ -339,18 +294,22 @@ int main(int argc, char** argv) {
         }
     }
     backend->finish(engine);
+    if (recorder) {
+        recorder->finish(ran);
+        if (!recorder->ok()) log.warning("the record " + opt.record + " could not be written in full");
+    }
     if (demo) {
         if (auto file = backend->screenshotWritten())
             std::printf("crossway: wrote a screenshot to %s\n", file->string().c_str());
     }
     const bool levelsShort =
-        opt.levels && static_cast<int64_t>(stats.outcomes.size()) < *opt.levels;
+        opt.levels && static_cast<int64_t>(stats.outcomes().size()) < *opt.levels;
     if (levelsShort)
-        log.warning("the run stopped after " + std::to_string(stats.outcomes.size()) +
+        log.warning("the run stopped after " + std::to_string(stats.outcomes().size()) +
                     " level ends of the " + std::to_string(*opt.levels) + " asked for" +
                     (stalled ? ": no level ended in the last ten minutes of play" : ""));
 
-    if (opt.report) std::printf("%s\n", report(engine, ran, stats).c_str());
+    if (opt.report) std::printf("%s\n", runReport(engine, ran, stats).c_str());
     // Progress that only lived in memory is a failed run, whatever else went well.
     prefs->flush();
     if (!prefs->canWrite() || prefs->hasUnsavedChanges()) {
@@ -362,6 +321,7 @@ int main(int argc, char** argv) {
     // An asked-for screenshot that could not be made, or levels that were not all played, is
     // a failed run (the log says why).
     if (!opt.screenshot.empty() && !backend->screenshotWritten()) return 1;
+    if (recorder && !recorder->ok()) return 1;
     if (levelsShort) return 1;
     return 0;
 }

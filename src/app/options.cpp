@@ -29,15 +29,19 @@ const char* usageText() {
            "                [--script FILE] [--autoplay] [--autoplay-triple] [--levels N]\n"
            "                [--start-scene N] [--dump-prefs] [--report] [--help]\n"
            "                [--ads MODE] [--ad-viewer POLICY] [--offline] [--screenshot FILE]\n"
-           "                [--window-size WxH] [--no-effects]\n"
+           "                [--window-size WxH] [--tour DIR] [--no-effects] [--record FILE]\n"
+           "                [--bot-reaction S] [--bot-scatter S]\n"
            "  --headless      run without a window, as fast as possible, 1/60 s per frame\n"
            "  --frames N      stop after N frames (headless default: 600)\n"
            "  --seed N        seed the random generator (32-bit integer)\n"
            "  --data-dir DIR  keep the saved game in DIR (created if missing)\n"
            "  --script FILE   timed taps, one a line: FRAME tap X Y (X, Y: 0..1 from top-left)\n"
+           "  --record FILE   write the run's presses as a script that replays it exactly\n"
            "  --autoplay      a bot plays: it starts the level and releases cars when clear,\n"
            "                  then claims the dollars on the level-end popup\n"
            "  --autoplay-triple  as --autoplay, pressing the x3 button before claiming\n"
+           "  --bot-reaction S   the bot taps S seconds after it sees a gap (default 0)\n"
+           "  --bot-scatter S    each reaction S seconds earlier or later, seeded (default 0)\n"
            "  --levels N      stop after N level ends (without --frames: no 600-frame stop)\n"
            "  --start-scene N open scene N (0 loading, 1 game) instead of the loading scene\n"
            "  --dump-prefs    print every saved key as key<TAB>int|string<TAB>value and exit\n"
@@ -50,8 +54,10 @@ const char* usageText() {
            "  --screenshot FILE  write the frame given by --frames (else the last) as a PNG\n"
            "  --window-size WxH  the window's size (headless: the picture's), e.g. 1000x560;\n"
            "                  the portrait frame is fitted inside with bars around it\n"
-           "  --help          print this help and exit\n"
+           "  --tour DIR      visit every screen headless, write a PNG of each into DIR and\n"
+           "                  check them; exit 1 naming a screen that fails\n"
            "  --no-effects    no particle effects (sparks, smoke, confetti); play is unchanged\n"
+           "  --help          print this help and exit\n"
            "  (without --headless the game opens a window; with no display it plays a demo)\n";
 }
 
@@ -126,6 +132,16 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
         } else if (a == "--autoplay-triple") {
             o.autoplay = true;
             o.autoplayTriple = true;
+        } else if (a == "--bot-reaction" || a == "--bot-scatter") {
+            if (!value(v)) return r;
+            float seconds = 0;
+            if (!parseNumber<float>(v, seconds, 0.0f, 5.0f)) {
+                r.error = "bad value for " + a + ": '" + printable(v) +
+                          "' (seconds, from 0 to 5)";
+                return r;
+            }
+            (a == "--bot-reaction" ? o.botReaction : o.botScatter) = seconds;
+            o.autoplay = true;
         } else if (a == "--levels") {
             if (!value(v)) return r;
             int64_t n = 0;
@@ -142,6 +158,13 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
                 return r;
             }
             o.script = v;
+        } else if (a == "--record") {
+            if (!value(v)) return r;
+            if (v.empty()) {
+                r.error = "bad value for --record: an empty path";
+                return r;
+            }
+            o.record = v;
         } else if (a == "--screenshot") {
             if (!value(v)) return r;
             if (v.empty()) {
@@ -172,6 +195,13 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             }
             o.windowWidth = w;
             o.windowHeight = h;
+        } else if (a == "--tour") {
+            if (!value(v)) return r;
+            if (v.empty()) {
+                r.error = "bad value for --tour: an empty path";
+                return r;
+            }
+            o.tour = v;
         } else if (a == "--data-dir") {
             if (!value(v)) return r;
             if (v.empty()) {

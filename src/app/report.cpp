@@ -3,6 +3,19 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <vector>
+
+#include "adnet/ad_network.h"
+#include "app/run_stats.h"
+#include "content/content.h"
+#include "engine/engine.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/transform.h"
+#include "game/GameManager.h"
+#include "game/infoGetter.h"
+#include "progress/saved_progress.h"
+#include "ui/UiManager.h"
+#include "world/CameraManager.h"
 
 std::string JsonObject::quote(std::string_view s) {
     std::string out = "\"";
@@ -65,3 +78,68 @@ JsonObject& JsonObject::addRaw(std::string_view key, std::string_view json) {
     body_ += json;
     return *this;
 }
+
+namespace {
+
+// One count per advert format, as a JSON object.
+std::string perFormat(const adnet::Stats& stats, bool shown) {
+    JsonObject j;
+    for (adnet::Format f : adnet::kFormats)
+        j.add(adnet::toString(f), shown ? stats.shownOf(f) : stats.requested(f));
+    return j.str();
+}
+
+std::string jsonArray(const std::vector<std::string>& items) {
+    std::string out = "[";
+    for (size_t i = 0; i < items.size(); ++i) out += (i ? "," : "") + items[i];
+    return out + "]";
+}
+
+}  // namespace
+
+std::string runReport(engine::Engine& engine, int64_t frames, const RunStats& stats) {
+    JsonObject j;
+    progress::Progress saved(engine.prefs());
+    j.add("level", saved.level())
+        .add("money", saved.money())
+        .add("frames", static_cast<long long>(frames))
+        .add("scene", engine.sceneManager().activeBuildIndex());
+    if (auto* gm = engine.scene().findObjectOfType<GameManager>(true)) {
+        j.add("junctionCount", gm->junctionCount)
+            .add("carsOfJunction", gm->carsOfJunction)
+            .add("speedOfVehicle", gm->speedOfVehicle)
+            .add("totalCars", gm->totalCars)
+            .add("lvlFill", gm->lvlFill ? gm->lvlFill->fillAmount() : 0.0f)
+            .add("isGameOver", gm->isGameOver)
+            .add("carCountInverse", gm->carCountInverse)
+            .add("scoreMoney", gm->scoreMoney);
+    }
+    if (auto* ui = engine.scene().findObjectOfType<UiManager>(true))
+        j.add("gameIsStarted", ui->gameIsStarted);
+    if (auto* rig = engine.scene().findObjectOfType<CameraManager>(true))
+        j.add("cameraZ", rig->transform().position().z);
+    int vehicles = 0;
+    if (engine::GameObject* road = engine.scene().find("vehicleParent"))
+        for (size_t i = 0; i < road->transform().childCount(); ++i)
+            if (road->transform().child(i).gameObject().compareTag("vehicle")) ++vehicles;
+    j.add("vehicles", vehicles)
+        .add("junctionsUsed",
+             static_cast<int>(engine.scene().findGameObjectsWithTag("usedJunction").size()))
+        .add("crashes", stats.crashes())
+        .add("sceneLoads", engine.sceneManager().loadCount(content::kGameScene))
+        .add("canGoNext", infoGetter::canGoNext);
+    std::vector<std::string> outcomes, scores, payouts;
+    for (const std::string& o : stats.outcomes()) outcomes.push_back(JsonObject::quote(o));
+    for (int v : stats.scores()) scores.push_back(std::to_string(v));
+    for (int v : stats.payouts()) payouts.push_back(std::to_string(v));
+    j.addRaw("outcomes", jsonArray(outcomes))
+        .addRaw("endScores", jsonArray(scores))
+        .addRaw("payouts", jsonArray(payouts))
+        .add("pickups", stats.pickups());
+    if (adnet::AdNetwork* ads = adnet::AdNetwork::find(engine.scene())) {
+        adnet::Stats s = ads->stats();
+        j.addRaw("adRequests", perFormat(s, false)).addRaw("adsShown", perFormat(s, true));
+    }
+    return j.str();
+}
+

@@ -1,6 +1,7 @@
 #pragma once
-// A flat JSON object written key by key, for --report.
+// The --report line: a flat JSON object written key by key, and the run's summary in one.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -23,3 +24,12 @@ private:
     void keyOf(std::string_view key);
     std::string body_;
 };
+
+namespace engine {
+class Engine;
+}
+class RunStats;
+
+/// The summary of a run of `frames` frames: the saved level and money, the level in play,
+/// and what `stats` saw over the whole run.
+std::string runReport(engine::Engine& engine, int64_t frames, const RunStats& stats);

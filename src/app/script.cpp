@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <sstream>
@@ -17,7 +18,11 @@ ScriptParse parseScript(const std::string& text) {
     ScriptParse out;
     std::istringstream in(text);
     std::string line;
-    std::map<int64_t, int> lineOfFrame;
+    struct PressLine {
+        int line;
+        bool tap;
+    };
+    std::map<int64_t, PressLine> lineOfFrame;
     for (int number = 1; std::getline(in, line); ++number) {
         if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
         std::istringstream words(line);
@@ -31,19 +36,52 @@ ScriptParse parseScript(const std::string& text) {
         };
         ScriptTap tap;
         std::string verb, extra;
+        if (first == "clock") {
+            ScriptClock clock;
+            if (!(words >> clock.unixMilliseconds >> clock.utcOffsetMinutes) ||
+                std::abs(clock.utcOffsetMinutes) > 24 * 60)
+                return fail("expected milliseconds since 1970 and a UTC offset in minutes "
+                            "after 'clock'");
+            if (words >> extra) return fail("unexpected '" + printable(extra) + "' at the end");
+            if (out.clock) return fail("a second 'clock' line");
+            out.clock = clock;
+            continue;
+        }
         std::istringstream frameWord(first);
         if (!(frameWord >> tap.frame) || !frameWord.eof() || tap.frame < 1)
             return fail("expected a frame number (1 or more), got '" + printable(first) + "'");
-        if (!(words >> verb) || verb != "tap") return fail("expected 'tap' after the frame");
-        if (!(words >> tap.x >> tap.y)) return fail("expected X and Y after 'tap'");
-        if (!std::isfinite(tap.x) || !std::isfinite(tap.y) || tap.x < 0 || tap.x > 1 ||
-            tap.y < 0 || tap.y > 1)
-            return fail("X and Y must be fractions of the screen, from 0 to 1");
+        const std::map<std::string, ScriptTap::Kind> kinds = {{"tap", ScriptTap::Kind::Tap},
+                                                              {"down", ScriptTap::Kind::Down},
+                                                              {"move", ScriptTap::Kind::Move},
+                                                              {"up", ScriptTap::Kind::Up}};
+        if (words >> verb && verb == "end") {
+            if (words >> extra) return fail("unexpected '" + printable(extra) + "' at the end");
+            if (out.endFrame) return fail("a second 'end' line");
+            out.endFrame = tap.frame;
+            continue;
+        }
+        auto kind = kinds.find(verb);
+        if (kind == kinds.end())
+            return fail("expected 'tap', 'down', 'move', 'up' or 'end' after the frame");
+        tap.kind = kind->second;
+        if (!(words >> tap.x >> tap.y)) return fail("expected X and Y after '" + verb + "'");
+        // A press starts on the screen; a drag may carry it past the edge.
+        const double lo = tap.kind == ScriptTap::Kind::Tap || tap.kind == ScriptTap::Kind::Down
+                              ? 0.0
+                              : -1.0;
+        if (!std::isfinite(tap.x) || !std::isfinite(tap.y) || tap.x < lo || tap.x > 1 - lo ||
+            tap.y < lo || tap.y > 1 - lo)
+            return fail(lo == 0 ? "X and Y must be fractions of the screen, from 0 to 1"
+                                : "X and Y of a move or up must be from -1 to 2");
         if (words >> extra) return fail("unexpected '" + printable(extra) + "' at the end");
-        // The pointer is down for the whole frame of a tap: a second one would be lost.
-        if (auto [at, fresh] = lineOfFrame.emplace(tap.frame, number); !fresh)
-            return fail("frame " + std::to_string(tap.frame) + " already has a tap (line " +
-                        std::to_string(at->second) + "); one tap a frame");
+        // The pointer is down for the whole frame of a tap: a second press would be lost.
+        // Edges of a recording may share a frame, and keep their order.
+        const bool isTap = tap.kind == ScriptTap::Kind::Tap;
+        auto [at, fresh] = lineOfFrame.emplace(tap.frame, PressLine{number, isTap});
+        if (!fresh && (isTap || at->second.tap))
+            return fail("frame " + std::to_string(tap.frame) + " already has a " +
+                        (at->second.tap ? "tap" : "press") + " (line " +
+                        std::to_string(at->second.line) + "); a tap is alone in its frame");
         out.taps.push_back(tap);
     }
     std::stable_sort(out.taps.begin(), out.taps.end(),

@@ -41,7 +41,7 @@ ParticleSystem& system(Scene& s, Transform& parent, const char* name, const char
     return ps;
 }
 
-// A system on an interface element: a small rectangle whose pivot is the emitter.
+// A system on an interface element of no size: its pivot is the emitter.
 ParticleSystem& interfaceSystem(Scene& s, Transform& parent, const char* name,
                                 const char* sprite, ParticleBlend blend, Vec2 anchor,
                                 Vec2 position) {
@@ -49,7 +49,7 @@ ParticleSystem& interfaceSystem(Scene& s, Transform& parent, const char* name,
     auto& rt = ps.gameObject().addComponent<RectTransform>();
     rt.setAnchors(anchor, anchor);
     rt.setAnchoredPosition(position);
-    rt.setSizeDelta({10, 10});
+    rt.setSizeDelta({0, 0});
     return ps;
 }
 
@@ -129,13 +129,14 @@ GameObject& impactBurst(Scene& s, std::string name, float strength) {
 
     ParticleSystem& smoke = system(s, at, "smoke", kFxPuff, ParticleBlend::Alpha);
     smoke.transform().setLocalPosition({0, kAbove - 0.3f, 0});
-    smoke.duration = 0.45f;
+    smoke.duration = 0.3f;
     smoke.bursts = {{0, count(8)}};
     smoke.rateOverTime = 30 * strength;
     smoke.coneAngle = 70;
     smoke.radius = 0.6f * strength;
     smoke.startSpeed = {0.6f, 2.4f * strength};
-    smoke.startLifetime = {0.8f, 1.4f};
+    // The last puff is born at 0.3 s and gone by 1.45 s, before the effect is removed.
+    smoke.startLifetime = {0.8f, 1.15f};
     smoke.startSize = {1.8f * strength, 3.0f * strength};
     smoke.startRotation = {0, 360};
     smoke.angularVelocity = {-60, 60};
@@ -164,20 +165,20 @@ void addPickupSparkle(Scene& s, GameObject& effect) {
     ring.bursts = {{0, 1}};
     ring.startSpeed = {0, 0};
     ring.startLifetime = {0.3f, 0.3f};
-    ring.startSize = {3.2f, 3.2f};
+    ring.startSize = {4.2f, 4.2f};
     ring.sizeOverLifetime = Curve::linear(0.3f, 1.2f);
     ring.colorOverLifetime = {Keys{{0, Color::hex(0xFFF2B0)}, {1, Color::hex(0xFFB300, 0)}}};
 
     ParticleSystem& glints = system(s, at, "glints", kFxStar, ParticleBlend::Additive);
-    glints.bursts = {{0, 22}};
+    glints.bursts = {{0, 26}};
     glints.coneAngle = 180;
     glints.radius = 0.3f;
-    glints.startSpeed = {2.5f, 5.5f};
+    glints.startSpeed = {3.5f, 8.0f};
     glints.startLifetime = {0.45f, 0.85f};
-    glints.startSize = {0.45f, 0.9f};
+    glints.startSize = {0.6f, 1.1f};
     glints.startRotation = {0, 90};
     glints.angularVelocity = {-180, 180};
-    glints.drag = 3.5f;
+    glints.drag = 3.2f;
     glints.gravity = {0, -1.5f, 0};
     glints.sizeOverLifetime = {{{0, 0.4f}, {0.2f, 1.0f}, {1, 0.2f}}};
 
@@ -214,10 +215,11 @@ void addClearCelebration(Scene& s, Transform& popup) {
                             kFxConfetti, ParticleBlend::Alpha, {side < 0 ? 0.0f : 1.0f, 0},
                             {-side * 40, 120});
         cannon.duration = 3;
-        cannon.bursts = {{0.05f, 70}, {0.45f, 45}};
+        // Each volley streams out over a few frames, so it leaves as a spray, not a clump.
+        cannon.bursts = {{0.05f, 14, 5, 0.035f}, {0.5f, 10, 4, 0.035f}};
         cannon.direction = {-side * 0.38f, 1, 0};
         cannon.coneAngle = 16;
-        cannon.radius = 30;
+        cannon.radius = 40;
         cannon.startSpeed = {2300, 4100};
         cannon.startLifetime = {2.6f, 3.4f};
         cannon.startSize = {30, 46};
@@ -225,6 +227,7 @@ void addClearCelebration(Scene& s, Transform& popup) {
         cannon.angularVelocity = {-720, 720};
         cannon.gravity = {0, -1900, 0};
         cannon.drag = 1.5f;
+        cannon.flutter = 1.5f;
         cannon.startPalette = paper;
         cannon.colorOverLifetime = fadeAtEnd;
         cannon.maxParticles = 200;
@@ -244,6 +247,7 @@ void addClearCelebration(Scene& s, Transform& popup) {
     rain.angularVelocity = {-540, 540};
     rain.gravity = {0, -420, 0};
     rain.drag = 0.6f;
+    rain.flutter = 1.5f;
     rain.startPalette = paper;
     rain.colorOverLifetime = {Keys{{0, Color{1, 1, 1, 0}}, {0.08f, Color::white()},
                                    {0.85f, Color::white()}, {1, Color{1, 1, 1, 0}}}};
@@ -307,14 +311,14 @@ void registerEffects(Engine& engine) {
             // Each dollar trails glitter where it flies.
             ParticleSystem& trail = interfaceSystem(s, d.transform(), "glitter", kFxStar,
                                                     ParticleBlend::Additive, {0.5f, 0.5f}, {});
-            trail.duration = 1;
-            trail.looping = true;
-            trail.rateOverTime = 34;
+            // Longer than any flight into the balance, and over well before the burst goes.
+            trail.duration = 2.5f;
+            trail.rateOverTime = 48;
             trail.coneAngle = 180;
             trail.radius = 28;
             trail.startSpeed = {20, 90};
             trail.startLifetime = {0.25f, 0.5f};
-            trail.startSize = {22, 40};
+            trail.startSize = {30, 56};
             trail.startRotation = {0, 90};
             trail.gravity = {0, -260, 0};
             trail.simulationSpace = ParticleSpace::World;
@@ -329,7 +333,7 @@ void registerEffects(Engine& engine) {
         pop.radius = 30;
         pop.startSpeed = {350, 1200};
         pop.startLifetime = {0.45f, 0.9f};
-        pop.startSize = {26, 56};
+        pop.startSize = {36, 80};
         pop.startRotation = {0, 90};
         pop.angularVelocity = {-200, 200};
         pop.drag = 3.8f;

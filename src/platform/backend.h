@@ -15,6 +15,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <vector>
+
+#include "platform/frame_fit.h"
+#include "platform/renderer.h"
 
 namespace engine {
 class Engine;
@@ -34,6 +38,14 @@ struct ScreenshotRequest {
     std::optional<int64_t> frame;
 };
 
+/// A frame drawn on purpose (the screen tour): its pixels, rows from the top, the frame's
+/// place in them, and what drawing it took.
+struct Snapshot {
+    FrameFit fit;
+    std::vector<uint8_t> rgba;
+    FrameStats stats;
+};
+
 class Backend {
 public:
     virtual ~Backend() = default;
@@ -50,6 +62,10 @@ public:
     virtual void finish(engine::Engine& engine) = 0;
     /// Keeps frame `frame` as the screenshot instead of the one asked for, if none is written.
     virtual void screenshotAt(int64_t frame) = 0;
+    /// Draws the engine's frame now and writes it to `file` as a PNG; nullopt (logged) when
+    /// this backend cannot draw or the file cannot be written.
+    virtual std::optional<Snapshot> snapshot(engine::Engine& engine,
+                                             const std::filesystem::path& file) = 0;
     /// Where the screenshot went, once written.
     virtual std::optional<std::filesystem::path> screenshotWritten() const = 0;
 };

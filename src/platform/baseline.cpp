@@ -6,27 +6,25 @@
 #include <string>
 #include <vector>
 
+#include "engine/services/log.h"
 #include "platform/gl_window.h"
+#include "platform/sdl_audio.h"
 
 namespace platform::baseline {
 
-int bareWindowFrame(int width, int height) {
-    GlWindow::Options o;
-    o.width = width;
-    o.height = height;
-    o.visible = false;
-    o.offscreen = true;
+int bareWindowFrame() {
+    GlWindow::Options o;  // the game's window
     std::string error;
     auto window = GlWindow::open(o, error);
     if (!window) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
-    glViewport(0, 0, width, height);
+    engine::NullLog log;
+    SdlAudio audio(log);
+    glViewport(0, 0, window->drawableWidth(), window->drawableHeight());
     glClearColor(0.7f, 0.8f, 0.9f, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    unsigned char pixel[4];
-    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
     window->present();
     return 0;
 }

@@ -6,9 +6,11 @@
 
 namespace platform::baseline {
 
-/// Opens a hidden offscreen window with a GLES 3 context, clears one frame and reads a pixel
-/// back. 0 on success, else 1 (the reason on standard error).
-int bareWindowFrame(int width, int height);
+/// What the game opens, and no more: the window it opens (on the video driver SDL picks, or
+/// the one SDL_VIDEODRIVER names) with a GLES 3 context, and the sound device the way the
+/// game opens it; then it clears and shows one frame. 0 on success, else 1 (the reason on
+/// standard error).
+int bareWindowFrame();
 
 /// `triangles` flat triangles in one buffer, drawn with one call by the simplest shader.
 class OneCallTriangles {

@@ -4,6 +4,11 @@
 #include <dlfcn.h>
 #include <link.h>
 
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 // Mesa keeps some allocations for the life of the process and unloads its driver at exit, so
@@ -93,7 +98,28 @@ std::string GlWindow::driver() const {
     return d ? d : "";
 }
 
-void GlWindow::present() { SDL_GL_SwapWindow(window_); }
+namespace {
+// For the start-up benchmark: a process started with CROSSWAY_FIRST_SWAP_FD=N writes the
+// moment its first frame was shown (steady clock, nanoseconds) to that descriptor.
+void tellFirstSwap() {
+    static bool told = false;
+    if (told) return;
+    told = true;
+    const char* fd = std::getenv("CROSSWAY_FIRST_SWAP_FD");
+    if (!fd || !*fd) return;
+    int64_t ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                     std::chrono::steady_clock::now().time_since_epoch())
+                     .count();
+    int n = std::atoi(fd);
+    if (write(n, &ns, sizeof ns) != sizeof ns) return;
+    close(n);
+}
+}  // namespace
+
+void GlWindow::present() {
+    SDL_GL_SwapWindow(window_);
+    tellFirstSwap();
+}
 
 void GlWindow::makeCurrent() {
     SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));

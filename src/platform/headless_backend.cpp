@@ -10,12 +10,12 @@
 namespace platform {
 
 HeadlessBackend::HeadlessBackend(engine::Log& log, ScreenshotRequest screenshot,
-                                 std::optional<WindowSize> size)
+                                 std::optional<WindowSize> size, bool draws)
     : log_(log),
       fit_(FrameFit::portrait(size ? size->width : 1080, size ? size->height : 1920)),
       screen_(fit_.width, fit_.height),
       capture_(std::move(screenshot)) {
-    if (!capture_.wanted()) return;
+    if (!capture_.wanted() && !draws) return;
     GlWindow::Options o;
     o.width = fit_.windowWidth;
     o.height = fit_.windowHeight;
@@ -45,6 +45,20 @@ void HeadlessBackend::endFrame(engine::Engine& engine, int64_t frame) {
 
 void HeadlessBackend::finish(engine::Engine& engine) {
     if (capture_.owed()) shoot(engine);
+}
+
+std::optional<Snapshot> HeadlessBackend::snapshot(engine::Engine& engine,
+                                                  const std::filesystem::path& file) {
+    if (!renderer_) {
+        log_.error("cannot draw " + file.string() + ": no offscreen drawing here");
+        return std::nullopt;
+    }
+    Snapshot s{FrameFit::portrait(window_->drawableWidth(), window_->drawableHeight()), {}, {}};
+    renderer_->draw(engine, s.fit);
+    s.stats = renderer_->lastFrame();
+    s.rgba = readPixels(s.fit.windowWidth, s.fit.windowHeight);
+    if (!writePng(file, s.fit.windowWidth, s.fit.windowHeight, s.rgba, log_)) return std::nullopt;
+    return s;
 }
 
 void HeadlessBackend::shoot(engine::Engine& engine) {

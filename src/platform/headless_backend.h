@@ -27,8 +27,9 @@ class Renderer;
 class HeadlessBackend final : public Backend {
 public:
     /// `size`: the whole picture's size (default 1080 × 1920).
+    /// `draws`: make the offscreen context even with no screenshot asked for (snapshots).
     HeadlessBackend(engine::Log& log, ScreenshotRequest screenshot,
-                    std::optional<WindowSize> size = std::nullopt);
+                    std::optional<WindowSize> size = std::nullopt, bool draws = false);
     /// Where the game's frame sits in the picture.
     const FrameFit& fit() const { return fit_; }
     ~HeadlessBackend() override;
@@ -39,6 +40,8 @@ public:
     void endFrame(engine::Engine& engine, int64_t frame) override;
     void finish(engine::Engine& engine) override;
     void screenshotAt(int64_t frame) override { capture_.retarget(frame); }
+    std::optional<Snapshot> snapshot(engine::Engine& engine,
+                                     const std::filesystem::path& file) override;
     std::optional<std::filesystem::path> screenshotWritten() const override {
         return capture_.written();
     }

@@ -39,6 +39,7 @@ uniform mat4 uView;
 uniform mat4 uProj;
 uniform vec4 uUv;
 uniform float uAspect;  // the sprite's height over its width
+uniform float uFlutter;
 out vec2 vUv;
 out vec4 vColor;
 out float vDist;
@@ -48,6 +49,7 @@ void main() {
     vec3 stretch = mat3(uView) * iAxisRot.xyz;
     float len = length(stretch.xy);
     vec2 corner = vec2(aCorner.x, aCorner.y * uAspect);
+    if (uFlutter > 0.0) corner.x *= max(abs(cos(radians(iAxisRot.w) * uFlutter)), 0.15);
     vec2 offset;
     if (len > 1e-5) {
         // Long along the motion as the camera sees it, the sprite's x axis leading.
@@ -132,13 +134,27 @@ uint8_t channel(float v) {
     return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
+// A system's simulation space to world (or canvas) space, read from the emitter once a draw.
+struct DrawSpace {
+    bool local;
+    engine::Vec3 origin;
+    engine::Quat rotation;
+
+    explicit DrawSpace(const engine::ParticleSystem& ps)
+        : local(ps.simulationSpace == engine::ParticleSpace::Local),
+          origin(local ? ps.emitterPosition() : engine::Vec3{}),
+          rotation(local ? ps.emitterRotation() : engine::Quat::identity()) {}
+    engine::Vec3 point(engine::Vec3 p) const { return local ? origin + rotation * p : p; }
+    engine::Vec3 direction(engine::Vec3 v) const { return local ? rotation * v : v; }
+};
+
 }  // namespace
 
 struct ParticleRenderer::Impl {
     engine::Log& log;
     GLuint program = 0, vao = 0, corners = 0, instanceBuffer = 0, texture = 0;
     GLint uView = -1, uProj = -1, uUv = -1, uAtlas = -1, uFogColor = -1, uFogRange = -1,
-          uAdditive = -1, uAspect = -1;
+          uAdditive = -1, uAspect = -1, uFlutter = -1;
     UiAtlas atlas{kAtlasSize};
     struct CachedSprite {
         const engine::SpritePixels* pixels = nullptr;
@@ -155,6 +171,7 @@ struct ParticleRenderer::Impl {
         GLsizei count = 0;
         AtlasRegion uv;
         bool additive = false;
+        float flutter = 0;
     };
     std::vector<Call> calls;
     // What the last world pass drew, kept for the prebuilt-buffer floor.
@@ -184,6 +201,7 @@ struct ParticleRenderer::Impl {
         uFogRange = glGetUniformLocation(program, "uFogRange");
         uAdditive = glGetUniformLocation(program, "uAdditive");
         uAspect = glGetUniformLocation(program, "uAspect");
+        uFlutter = glGetUniformLocation(program, "uFlutter");
 
         const float quad[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f,
                               -0.5f, -0.5f, 0.5f, 0.5f,  -0.5f, 0.5f};
@@ -241,19 +259,17 @@ struct ParticleRenderer::Impl {
         const auto& all = ps.particles();
         const size_t n = indices ? indices->size() : all.size();
         const size_t base = instances.size();
+        const DrawSpace space(ps);
         instances.resize(base + n);
         for (size_t k = 0; k < n; ++k) {
             const auto& p = all[indices ? (*indices)[k] : k];
             Instance& out = instances[base + k];
-            engine::Vec3 at = place(ps.toDrawSpace(p.position));
+            engine::Vec3 at = place(space.point(p.position));
             out.x = at.x, out.y = at.y, out.z = at.z;
             out.size = ps.sizeOf(p) * sizeScale;
             engine::Vec3 axis{};
             if (ps.velocityStretch > 0) {
-                engine::Vec3 v = ps.simulationSpace == engine::ParticleSpace::Local
-                                     ? ps.emitterRotation() * p.velocity
-                                     : p.velocity;
-                axis = v * (ps.velocityStretch * sizeScale);
+                axis = space.direction(p.velocity) * (ps.velocityStretch * sizeScale);
             }
             out.axisX = axis.x, out.axisY = axis.y, out.axisZ = axis.z;
             out.rotation = p.rotation;
@@ -297,6 +313,7 @@ struct ParticleRenderer::Impl {
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
                                 GL_ONE_MINUS_SRC_ALPHA);
         glUniform1f(uAdditive, call.additive ? 1.0f : 0.0f);
+        glUniform1f(uFlutter, call.flutter);
         glUniform4f(uUv, call.uv.u0, call.uv.v0, call.uv.u1, call.uv.v1);
         glUniform1f(uAspect, call.uv.width > 0 ? static_cast<float>(call.uv.height) /
                                                      static_cast<float>(call.uv.width)
@@ -368,14 +385,16 @@ void ParticleRenderer::drawWorld(engine::Engine& engine, const float view[16],
         call.first = r.instances.size();
         call.uv = r.spriteRegion(engine, ps.sprite.name);
         call.additive = ps.blend == engine::ParticleBlend::Additive;
+        call.flutter = ps.flutter;
         if (call.additive) {
             r.append(ps, same, 1.0f, nullptr);
         } else {
             // Blended particles far to near.
             const auto& all = ps.particles();
+            const DrawSpace space(ps);
             r.order.resize(all.size());
             for (size_t i = 0; i < all.size(); ++i)
-                r.order[i] = {depth(ps.toDrawSpace(all[i].position)), static_cast<uint32_t>(i)};
+                r.order[i] = {depth(space.point(all[i].position)), static_cast<uint32_t>(i)};
             std::sort(r.order.begin(), r.order.end(),
                       [](const auto& a, const auto& b) { return a.first > b.first; });
             indices.resize(all.size());
@@ -412,6 +431,7 @@ void ParticleRenderer::drawInterface(engine::Engine& engine, const engine::Parti
     Impl::Call call;
     call.uv = r.spriteRegion(engine, ps.sprite.name);
     call.additive = ps.blend == engine::ParticleBlend::Additive;
+    call.flutter = ps.flutter;
     r.append(ps, place, scale, nullptr);
     call.count = static_cast<GLsizei>(r.instances.size());
 

@@ -1,6 +1,7 @@
 #include "platform/screen_check.h"
 
 #include <algorithm>
+#include <set>
 
 #include "engine/engine.h"
 #include "engine/scene/game_object.h"
@@ -9,6 +10,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "platform/backend.h"
 
 namespace platform {
 
@@ -63,6 +65,31 @@ std::vector<ShownElement> elementsOffScreen(engine::Engine& engine, bool wholly)
         const bool away = r.x >= w || r.y >= h || r.x + r.width <= 0 || r.y + r.height <= 0;
         if (!inside && (wholly || !away)) out.push_back(std::move(e));
     }
+    return out;
+}
+
+std::vector<std::string> frameProblems(engine::Engine& engine, const Snapshot& shot) {
+    std::vector<std::string> out;
+    // Blank: next to one colour over the whole frame (colours counted at 5 bits a channel).
+    constexpr size_t kFewestColours = 24;
+    const FrameFit& f = shot.fit;
+    std::set<uint32_t> colours;
+    const int step = std::max(1, std::min(f.width, f.height) / 64);
+    for (int y = 0; y < f.height; y += step)
+        for (int x = 0; x < f.width; x += step) {
+            const size_t row = static_cast<size_t>(f.windowHeight - 1 - (f.y + y));
+            const size_t at = (row * static_cast<size_t>(f.windowWidth) + f.x + x) * 4;
+            if (at + 2 >= shot.rgba.size()) continue;
+            const uint8_t* p = &shot.rgba[at];
+            colours.insert(uint32_t(p[0] >> 3) << 10 | uint32_t(p[1] >> 3) << 5 | (p[2] >> 3));
+        }
+    if (colours.size() < kFewestColours)
+        out.push_back("blank: " + std::to_string(colours.size()) + " colours");
+    if (shot.stats.uiFallbacks > 0)
+        out.push_back(std::to_string(shot.stats.uiFallbacks) +
+                      " pictures drawn as plain rectangles");
+    for (const ShownElement& e : elementsOffScreen(engine))
+        out.push_back("cut by the window's edge: " + e.path);
     return out;
 }
 

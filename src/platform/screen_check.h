@@ -31,4 +31,10 @@ std::vector<ShownElement> shownElements(engine::Engine& engine);
 /// not cut, unless `wholly` says it counts too.
 std::vector<ShownElement> elementsOffScreen(engine::Engine& engine, bool wholly = false);
 
+struct Snapshot;
+
+/// What is wrong with a frame as drawn, one line each (empty: nothing): blank (next to no
+/// colours in the frame), pictures drawn as plain rectangles, elements cut by the window's edge.
+std::vector<std::string> frameProblems(engine::Engine& engine, const Snapshot& shot);
+
 }  // namespace platform

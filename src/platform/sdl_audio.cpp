@@ -36,10 +36,17 @@ void quietAlsa(bool quiet) {
 }
 }  // namespace
 
-SdlAudio::SdlAudio(engine::Log& log) {
+SdlAudio::SdlAudio(engine::Log& log) : log_(log) {
+    opener_ = std::thread([this] {
+        openDevice();
+        opened_.store(true, std::memory_order_release);
+    });
+}
+
+void SdlAudio::openDevice() {
     quietAlsa(true);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        log.info(std::string("no sound: ") + SDL_GetError());
+        outcome_ = std::string("no sound: ") + SDL_GetError();
         quietAlsa(false);
         return;
     }
@@ -50,17 +57,25 @@ SdlAudio::SdlAudio(engine::Log& log) {
     want.samples = 1024;
     device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device_ == 0) {
-        log.info(std::string("no sound device, playing silently: ") + SDL_GetError());
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        outcome_ = std::string("no sound device, playing silently: ") + SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);  // waits for SDL's device thread
         quietAlsa(false);
         return;
     }
     rate_ = have.freq;
     channels_ = have.channels;
-    SDL_PauseAudioDevice(device_, 0);
+}
+
+bool SdlAudio::ready() {
+    if (joined_) return true;
+    if (!opened_.load(std::memory_order_acquire)) return false;
+    opener_.join();
+    joined_ = true;
+    return true;
 }
 
 SdlAudio::~SdlAudio() {
+    if (opener_.joinable()) opener_.join();
     if (!device_) return;
     SDL_CloseAudioDevice(device_);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);  // its threads are gone: the handler can change
@@ -68,6 +83,11 @@ SdlAudio::~SdlAudio() {
 }
 
 void SdlAudio::queueFrame(const engine::Mixer& mixer, float seconds) {
+    if (!joined_) {
+        if (!ready()) return;
+        if (!outcome_.empty()) log_.info(outcome_);
+        if (device_) SDL_PauseAudioDevice(device_, paused_ ? 1 : 0);
+    }
     if (!device_ || seconds <= 0) return;
     const double bytesPerSecond = static_cast<double>(rate_) * channels_ * sizeof(float);
     double queued = SDL_GetQueuedAudioSize(device_) / bytesPerSecond;
@@ -90,7 +110,8 @@ void SdlAudio::queueFrame(const engine::Mixer& mixer, float seconds) {
 }
 
 void SdlAudio::pause(bool paused) {
-    if (!device_) return;
+    paused_ = paused;
+    if (!joined_ || !device_) return;  // the device starts as last asked once it is open
     if (!paused) SDL_ClearQueuedAudio(device_);
     SDL_PauseAudioDevice(device_, paused ? 1 : 0);
 }

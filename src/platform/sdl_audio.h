@@ -4,8 +4,14 @@
 // keeping a small lead of silence so a late frame does not click; no callback thread ever
 // touches the mixer. With no audio device it stays silent, which is not an error: one line
 // in the log says so.
+//
+// The device opens on a thread of its own, so the first frame never waits for it (a machine
+// with no sound card takes a tenth of a second to say so); frames before it is open are silent.
 
+#include <atomic>
 #include <cstdint>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace engine {
@@ -22,13 +28,24 @@ public:
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
 
-    bool open() const { return device_ != 0; }
+    /// Whether the device is open (false while it is still opening).
+    bool open() const { return opened_.load(std::memory_order_acquire) && device_ != 0; }
     /// Queues `seconds` of what the mixer plays now.
     void queueFrame(const engine::Mixer& mixer, float seconds);
     /// Stops (and on resume, restarts) the device; queued sound is dropped on resume.
     void pause(bool paused);
 
 private:
+    void openDevice();
+    /// The opening thread is done: its results may be read (and its log line was written).
+    bool ready();
+
+    engine::Log& log_;
+    std::thread opener_;
+    std::atomic<bool> opened_{false};
+    bool joined_ = false;
+    std::string outcome_;  // the opener's log line, written on the main thread
+    bool paused_ = false;  // asked for before the device was ready
     uint32_t device_ = 0;
     int rate_ = 48000, channels_ = 2;
     double carry_ = 0;  // fractions of a sample frame owed to the next queue

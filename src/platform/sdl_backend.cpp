@@ -73,7 +73,6 @@ std::unique_ptr<SdlBackend> SdlBackend::open(engine::Log& log, ScreenshotRequest
     b->audio_ = std::make_unique<SdlAudio>(log);
     b->haptics_ = std::make_unique<RumbleHaptics>();
     b->urls_ = std::make_unique<SdlUrlOpener>(log);
-    b->lastFrameStart_ = SDL_GetPerformanceCounter();
     return b;
 }
 
@@ -180,7 +179,10 @@ bool SdlBackend::beginFrame(engine::Engine& engine) {
     const int fps = engine.time().targetFrameRate() > 0 ? engine.time().targetFrameRate() : 60;
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     const double period = 1.0 / fps;
-    double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - lastFrameStart_) / freq;
+    // The first frame is drawn at once: there is no earlier one to keep the pace with.
+    const bool first = lastFrameStart_ == 0;
+    double elapsed =
+        first ? period : static_cast<double>(SDL_GetPerformanceCounter() - lastFrameStart_) / freq;
     if (elapsed < period) {
         SDL_Delay(static_cast<Uint32>((period - elapsed) * 1000.0));
         while ((elapsed = static_cast<double>(SDL_GetPerformanceCounter() - lastFrameStart_) /
@@ -199,6 +201,16 @@ void SdlBackend::endFrame(engine::Engine& engine, int64_t frame) {
     if (capture_.due(frame)) capture_.save(fit.windowWidth, fit.windowHeight, log_);
     window_->present();
     audio_->queueFrame(engine.audio(), frameSeconds_);
+}
+
+std::optional<Snapshot> SdlBackend::snapshot(engine::Engine& engine,
+                                             const std::filesystem::path& file) {
+    Snapshot s{screen_->fit(), {}, {}};
+    renderer_->draw(engine, s.fit);
+    s.stats = renderer_->lastFrame();
+    s.rgba = readPixels(s.fit.windowWidth, s.fit.windowHeight);
+    if (!writePng(file, s.fit.windowWidth, s.fit.windowHeight, s.rgba, log_)) return std::nullopt;
+    return s;
 }
 
 void SdlBackend::finish(engine::Engine& engine) {

@@ -51,6 +51,8 @@ public:
     void endFrame(engine::Engine& engine, int64_t frame) override;
     void finish(engine::Engine& engine) override;
     void screenshotAt(int64_t frame) override { capture_.retarget(frame); }
+    std::optional<Snapshot> snapshot(engine::Engine& engine,
+                                     const std::filesystem::path& file) override;
     std::optional<std::filesystem::path> screenshotWritten() const override {
         return capture_.written();
     }
@@ -72,7 +74,7 @@ private:
     PointerInput pointer_;
     bool background_ = false;
     bool quit_ = false;
-    uint64_t lastFrameStart_ = 0;
+    uint64_t lastFrameStart_ = 0;  // 0 before the first frame
     float frameSeconds_ = 1.0f / 60.0f;
 };
 

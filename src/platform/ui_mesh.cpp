@@ -201,9 +201,12 @@ void UiMesh::build(engine::Engine& engine, int width, int height) {
         const auto* rt = item.object->getComponent<engine::RectTransform>();
         if (!rt) continue;
         const Rect rect = rt->canvasRect(width, height);
-        if (rect.width <= 0 || rect.height <= 0) continue;
         const float scale = item.canvas->scaleFactor(width, height);
         const Affine toScreen = Affine{scale, 0, 0, scale, 0, 0}.after(item.effect);
+        if (rect.width <= 0 || rect.height <= 0) {
+            addParticleLayer(*item.object, toScreen);  // an emitter needs no size
+            continue;
+        }
 
         for (const auto& component : item.object->components()) {
             auto* graphic = dynamic_cast<const engine::Graphic*>(component.get());
@@ -218,15 +221,18 @@ void UiMesh::build(engine::Engine& engine, int width, int height) {
                 addText(*text, rect, toScreen);
             }
         }
-        if (const auto* ps = item.object->getComponent<engine::ParticleSystem>();
-            ps && ps->isActiveAndEnabled() && ps->particleCount() > 0)
-            particleLayers_.push_back({vertices_.size(), ps,
-                                       {toScreen.a, toScreen.b, toScreen.c, toScreen.d,
-                                        toScreen.e, toScreen.f}});
+        addParticleLayer(*item.object, toScreen);
     }
     if (!batches_.empty())
         batches_.back().count = static_cast<int>(vertices_.size()) - batches_.back().first;
     std::erase_if(batches_, [](const UiBatch& b) { return b.count == 0; });
+}
+
+void UiMesh::addParticleLayer(const engine::GameObject& object, const Affine& toScreen) {
+    const auto* ps = object.getComponent<engine::ParticleSystem>();
+    if (!ps || !ps->isActiveAndEnabled() || ps->particleCount() == 0) return;
+    particleLayers_.push_back(
+        {vertices_.size(), ps, {toScreen.a, toScreen.b, toScreen.c, toScreen.d, toScreen.e, toScreen.f}});
 }
 
 void UiMesh::addImage(engine::Engine& engine, const engine::Image& image, Rect r, Builder& b) {

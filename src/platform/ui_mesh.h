@@ -16,6 +16,7 @@
 
 namespace engine {
 class Engine;
+class GameObject;
 class Image;
 class ParticleSystem;
 class Text;
@@ -72,6 +73,7 @@ private:
     void addImage(engine::Engine& engine, const engine::Image& image, engine::Rect rect,
                   Builder& out);
     void addText(const engine::Text& text, engine::Rect rect, const Affine& toScreen);
+    void addParticleLayer(const engine::GameObject& object, const Affine& toScreen);
     struct CachedSprite {
         const engine::SpritePixels* pixels = nullptr;
         AtlasRegion region;

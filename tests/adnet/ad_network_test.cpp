@@ -241,6 +241,12 @@ TEST(AdNetwork, BannerDrawsAtTheBottomOnlyOnceShownAndLoaded) {
     EXPECT_EQ(size.width, 1080);
     EXPECT_GT(size.height, 0);
     EXPECT_LE(size.height, 160) << "fits the band the level keeps free";
+    for (int narrow : {315, 540}) {
+        adnet::AdSize small = n.net.currentOrientationAnchoredAdaptiveBannerSize(narrow);
+        EXPECT_NEAR(static_cast<double>(small.height) / narrow,
+                    static_cast<double>(size.height) / size.width, 0.01)
+            << "a narrower screen's band keeps its share: " << narrow;
+    }
     auto banner = adnet::BannerView::create(n.net, kUnit, size, adnet::AdPosition::Bottom);
     bool loaded = false;
     banner->onBannerAdLoaded += [&] { loaded = true; };

@@ -92,10 +92,8 @@ TEST_F(DrawingParticles, OnACanvasTheyStackBetweenTheElementsAroundThem) {
     engine::GameObject& canvas = world.canvas("canvas");
     auto& below = world.element("below", canvas, {0, 0, 1080, 1920});
     below.gameObject().addComponent<engine::Image>().setColor(Color{0.9f, 0.9f, 0.9f, 1});
-    // Pivot in the middle of a box at the left third of the screen.
-    auto& fx = world.element("fx", canvas, {260, 860, 200, 200});
-    fx.setPivot({0.5f, 0.5f});
-    fx.setAnchoredPosition({360, 960});
+    // An emitter of no size at the left third of the screen: its pivot is all it needs.
+    auto& fx = world.element("fx", canvas, {360, 960, 0, 0});
     ParticleSystem& ps = burst(fx.gameObject(), 2, 300);
     // A blue panel over the right half covers what is behind it, particles too.
     auto& cover = world.element("cover", canvas, {540, 0, 540, 1920});

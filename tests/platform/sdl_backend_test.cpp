@@ -195,3 +195,30 @@ TEST_F(Window, MinimisedTheEngineHearsBackgroundThenForegroundOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Window, AWideWindowKeepsThePortraitFrameAndItsBarsTakeNoPresses) {
+    SDL_Window* w = SDL_GL_GetCurrentWindow();
+    ASSERT_NE(w, nullptr);
+    SDL_SetWindowSize(w, 1000, 560);
+    frame({window(SDL_WINDOWEVENT_SIZE_CHANGED)});
+    int drawW = 0, drawH = 0;
+    SDL_GL_GetDrawableSize(w, &drawW, &drawH);
+    if (drawW != 1000 || drawH != 560) GTEST_SKIP() << "this driver does not resize";
+    EXPECT_EQ(engine->screen().width(), 315) << "a 9 × 16 frame as tall as the window";
+    EXPECT_EQ(engine->screen().height(), 560);
+    for (int x : {20, 300, 700, 980}) {
+        Frame bar = frame({mouseButton(true, x, 280, false)});
+        EXPECT_FALSE(bar.down) << "a press on the bar at x " << x;
+        frame({mouseButton(false, x, 280, false)});
+    }
+    Frame on = frame({mouseButton(true, 500, 100, false)});
+    EXPECT_TRUE(on.down);
+    EXPECT_EQ(on.at, (engine::Vec2{500 - 342, 560 - 100})) << "in the frame's own pixels";
+    frame({mouseButton(false, 500, 100, false)});
+    Frame space = frame({key(true, SDLK_SPACE)});
+    EXPECT_EQ(space.at, (engine::Vec2{157.5f, 280})) << "Space presses the frame's centre";
+}
+
+}  // namespace

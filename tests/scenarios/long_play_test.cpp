@@ -45,4 +45,44 @@ TEST(LongPlay, TheBotPlaysTwentyFiveLevelsWithoutAStall) {
     fs::remove_all(dir);
 }
 
+TEST(LongPlay, ARecordedBotRunReplaysWithoutTheBotToTheSameReport) {
+    // The bot closes adverts as a person would and takes the x3 offer, the network is
+    // flaky: taps land on the game, the popups and the adverts.
+    struct Case {
+        const char* play;    // the recorded run
+        const char* replay;  // the same options, no bot
+    } cases[] = {
+        {"--seed 2 --ads flaky --ad-viewer person --autoplay-triple --levels 3",
+         "--seed 2 --ads flaky --ad-viewer person"},
+        {"--seed 6 --offline --autoplay --frames 2500", "--seed 6 --offline"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.play);
+        fs::path dir = freshDir("record");
+        fs::create_directories(dir);
+        const std::string record = (dir / "run.txt").string();
+        ProgramRun played = runCrossway(std::string("--headless --report ") + c.play +
+                                        " --record " + record + " --data-dir " +
+                                        (dir / "played").string());
+        ASSERT_EQ(played.exitCode, 0) << played.err;
+        ProgramRun replayed = runCrossway(std::string("--headless --report ") + c.replay +
+                                          " --script " + record + " --data-dir " +
+                                          (dir / "replayed").string());
+        ASSERT_EQ(replayed.exitCode, 0) << replayed.err;
+        EXPECT_EQ(lastLine(replayed.out), lastLine(played.out));
+        EXPECT_GT(count(played.out, "frame "), 5) << "the bot played";
+        EXPECT_EQ(count(replayed.out, "frame "), 0) << "no bot in the replay";
+        fs::remove_all(dir);
+    }
+}
+
+TEST(LongPlay, ARecordThatCannotBeWrittenStopsTheRunBeforeTheSave) {
+    fs::path dir = freshDir("unwritable");
+    ProgramRun r = runCrossway("--headless --frames 5 --record " + (dir / "no" / "run.txt").string() +
+                               " --data-dir " + (dir / "data").string());
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("cannot write the record"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir / "data"));
+}
+
 }  // namespace

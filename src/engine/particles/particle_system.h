@@ -125,6 +125,10 @@ public:
     /// length (0: a square quad turned by its rotation).
     float velocityStretch = 0;
 
+    /// Paper flutter: the quad's width swings with its spin, flipping `flutter` times per
+    /// turn, as a spinning strip of paper shows its edge (0: never).
+    float flutter = 0;
+
     /// Seed of this system's stream; 0 takes one from the engine at the first particle.
     uint32_t randomSeed = 0;
 

@@ -98,7 +98,7 @@ Handle& PhysicsWorld::Impl::handleFor(Collider& c) {
     if (c.handle_) return *c.handle_;
     auto h = std::make_unique<Handle>();
     h->collider = Ref<Collider>(c);
-    h->box = dynamic_cast<BoxCollider*>(&c);
+    h->box = componentCast<BoxCollider>(&c);
     h->serial = nextSerial++;
     c.handle_ = h.get();
     handles.push_back(std::move(h));
@@ -124,7 +124,7 @@ void PhysicsWorld::Impl::enable(Rigidbody& rb) {
 
 Handle* PhysicsWorld::Impl::simulatedBy(const Rigidbody& rb) const {
     for (auto& comp : rb.gameObject().components())
-        if (auto* c = dynamic_cast<Collider*>(comp.get()))
+        if (auto* c = componentCast<Collider>(comp.get()))
             if (Handle* h = c->handle_; h && h->inWorld && h->dynamic && h->simulating == &rb)
                 return h;
     return nullptr;
@@ -160,7 +160,7 @@ void PhysicsWorld::Impl::assignCarriers() {
         if (!rb || !rb->simulated_) continue;
         Handle* best = nullptr;
         for (auto& comp : rb->gameObject().components()) {
-            auto* c = dynamic_cast<Collider*>(comp.get());
+            auto* c = componentCast<Collider>(comp.get());
             if (!c || !c->handle_ || !c->handle_->enabled) continue;
             if (!c->isTrigger) {
                 best = c->handle_;
@@ -447,7 +447,7 @@ void tell(const Ref<Collider>& self, const Ref<Collider>& other, bool trigger, V
     // Reactions may add components to this very object; tell those that were there.
     std::vector<Ref<Behaviour>> told;
     for (auto& comp : s->gameObject().components())
-        if (auto* b = dynamic_cast<Behaviour*>(comp.get())) told.emplace_back(b);
+        if (auto* b = componentCast<Behaviour>(comp.get())) told.emplace_back(b);
     for (auto& ref : told) {
         Behaviour* b = ref.get();
         Collider* o = other.get();

@@ -22,6 +22,11 @@ void Behaviour::setEnabled(bool enabled) {
     }
 }
 
+// The empty defaults mark themselves, so that only the steps a class has are called each frame.
+void Behaviour::update() { emptySteps_ |= kUpdate; }
+void Behaviour::lateUpdate() { emptySteps_ |= kLateUpdate; }
+void Behaviour::fixedUpdate() { emptySteps_ |= kFixedUpdate; }
+
 bool Behaviour::isActiveAndEnabled() const { return enabled_ && gameObject().activeInHierarchy(); }
 
 namespace {

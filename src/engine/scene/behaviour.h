@@ -23,11 +23,11 @@ public:
     virtual void awake() {}      ///< once, when the object is first active
     virtual void onEnable() {}   ///< each time it becomes enabled and active
     virtual void start() {}      ///< once, before the first update
-    virtual void update() {}     ///< every frame while enabled and active
-    virtual void lateUpdate() {} ///< every frame, after updates, calls and routines
+    virtual void update();       ///< every frame while enabled and active
+    virtual void lateUpdate();   ///< every frame, after updates, calls and routines
     virtual void onDisable() {}  ///< each time it stops being enabled and active
     virtual void onDestroy() {}  ///< once, when removed (only if it was awake)
-    virtual void fixedUpdate() {}  ///< before each physics step
+    virtual void fixedUpdate();  ///< before each physics step
     /// When this object's collider first touches another (one of them has a rigid body).
     virtual void onCollisionEnter(const Collision&) {}
     /// When this object's collider first overlaps a trigger volume, or a collider enters its own.
@@ -73,6 +73,9 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool enabledCalled_ = false;  // onEnable ran more recently than onDisable
+    // Per-frame steps this class leaves empty: the scene stops calling them once it has seen.
+    enum Step : unsigned char { kUpdate = 1, kLateUpdate = 2, kFixedUpdate = 4 };
+    unsigned char emptySteps_ = 0;
     long long createdFrame_ = 0;
 };
 

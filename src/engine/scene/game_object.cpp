@@ -11,16 +11,19 @@ GameObject::GameObject(Scene& scene, std::string name) : name_(std::move(name)),
     components_.push_back(std::move(t));
 }
 
-bool GameObject::activeInHierarchy() const {
-    for (const Transform* t = transform_; t; t = t->parent())
-        if (!t->gameObject().activeSelf_) return false;
-    return true;
+void GameObject::refreshActive() {
+    const Transform* parent = transform_->parent();
+    bool now = activeSelf_ && (!parent || parent->gameObject().activeInHierarchy_);
+    if (now == activeInHierarchy_) return;  // nor does any child's change
+    activeInHierarchy_ = now;
+    for (Transform* child : transform_->children()) child->gameObject().refreshActive();
 }
 
 void GameObject::setActive(bool active) {
     if (active == activeSelf_) return;
     bool was = activeInHierarchy();
     activeSelf_ = active;
+    refreshActive();
     scene_->onHierarchyActiveChanged(*this, was);
 }
 

@@ -21,8 +21,8 @@ public:
 
     /// Its own active flag, whatever its parents say.
     bool activeSelf() const { return activeSelf_; }
-    /// Active, and so is every parent.
-    bool activeInHierarchy() const;
+    /// Active, and so is every parent (kept up to date as objects are shown, hidden and moved).
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     /// Shows or hides the object; its behaviours get onEnable / onDisable.
     void setActive(bool active);
 
@@ -41,7 +41,7 @@ public:
     template <class T>
     T* getComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = componentCast<T>(c.get())) return t;
         return nullptr;
     }
     /// First match on this object or a descendant, depth first in child order.
@@ -57,7 +57,7 @@ public:
     void getComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy()) return;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = componentCast<T>(c.get())) out.push_back(t);
         for (Transform* c : transform_->children())
             c->gameObject().getComponentsInChildren(out, includeInactive);
     }
@@ -65,12 +65,16 @@ public:
 
 private:
     friend class Scene;
+    friend class Transform;
     GameObject(Scene& scene, std::string name);
     void attach(std::unique_ptr<Component> component);
+    /// Works activeInHierarchy out again from the parent's, and for the children it changes.
+    void refreshActive();
 
     std::string name_;
     std::string tag_ = "Untagged";
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
     bool destroyRequested_ = false;
     bool persistent_ = false;  // survives scene loads
     Scene* scene_;

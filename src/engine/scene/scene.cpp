@@ -60,7 +60,7 @@ GameObject* Scene::instantiate(std::string_view path, Vec3 position, Quat rotati
 }
 
 void Scene::onComponentAdded(Component& c) {
-    auto* b = dynamic_cast<Behaviour*>(&c);
+    auto* b = componentCast<Behaviour>(&c);
     if (!b) return;
     b->createdFrame_ = engine_.time().frameCount();
     behaviours_.push_back(b);
@@ -90,7 +90,7 @@ void Scene::closeBuild() {
 
 void Scene::collectBehaviours(GameObject& root, std::vector<Behaviour*>& out) const {
     for (auto& c : root.components())
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) out.push_back(b);
+        if (auto* b = componentCast<Behaviour>(c.get())) out.push_back(b);
     for (Transform* child : root.transform().children()) collectBehaviours(child->gameObject(), out);
 }
 
@@ -137,7 +137,7 @@ void Scene::destroy(GameObject& object, float delay) {
 }
 
 void Scene::destroy(Component& component, float delay) {
-    if (dynamic_cast<Transform*>(&component)) {
+    if (componentCast<Transform>(&component)) {
         assert(!"a Transform cannot be removed from its object");
         return;
     }
@@ -163,7 +163,7 @@ void Scene::retire(Behaviour& b, bool callDestroy) {
 
 void Scene::removeComponent(Component& c) {
     GameObject& o = c.gameObject();
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+    if (auto* b = componentCast<Behaviour>(&c)) {
         retire(*b, true);
         std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
     }
@@ -183,7 +183,7 @@ void Scene::removeObjects(std::vector<GameObject*> roots) {
     std::vector<Behaviour*> list;
     for (GameObject* o : doomed)
         for (auto& c : o->components())
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) list.push_back(b);
+            if (auto* b = componentCast<Behaviour>(c.get())) list.push_back(b);
     for (Behaviour* b : list)
         if (b->enabledCalled_) {
             b->enabledCalled_ = false;
@@ -304,21 +304,24 @@ void Scene::runStarts() {
 void Scene::runUpdates() {
     for (size_t i = 0; i < behaviours_.size(); ++i) {
         Behaviour* b = behaviours_[i];
-        if (b && b->started_ && b->isActiveAndEnabled()) b->update();
+        if (b && b->started_ && !(b->emptySteps_ & Behaviour::kUpdate) && b->isActiveAndEnabled())
+            b->update();
     }
 }
 
 void Scene::runFixedUpdates() {
     for (size_t i = 0; i < behaviours_.size(); ++i) {
         Behaviour* b = behaviours_[i];
-        if (b && b->started_ && b->isActiveAndEnabled()) b->fixedUpdate();
+        if (b && b->started_ && !(b->emptySteps_ & Behaviour::kFixedUpdate) && b->isActiveAndEnabled())
+            b->fixedUpdate();
     }
 }
 
 void Scene::runLateUpdates() {
     for (size_t i = 0; i < behaviours_.size(); ++i) {
         Behaviour* b = behaviours_[i];
-        if (b && b->started_ && b->isActiveAndEnabled()) b->lateUpdate();
+        if (b && b->started_ && !(b->emptySteps_ & Behaviour::kLateUpdate) && b->isActiveAndEnabled())
+            b->lateUpdate();
     }
 }
 

@@ -87,7 +87,7 @@ public:
         for (auto& o : objects_)
             if (includeInactive || o->activeInHierarchy())
                 for (auto& c : o->components())
-                    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                    if (auto* t = componentCast<T>(c.get())) out.push_back(t);
         return out;
     }
     const std::vector<GameObject*>& roots() const { return roots_; }

@@ -13,6 +13,7 @@ void Transform::detachFromParent() {
     auto& siblings = parent_->children_;
     siblings.erase(std::find(siblings.begin(), siblings.end(), this));
     parent_ = nullptr;
+    gameObject().refreshActive();
 }
 
 void Transform::setParent(Transform* parent, bool worldPositionStays) {
@@ -28,6 +29,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
     detachFromParent();
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    gameObject().refreshActive();
     scene().onParentChanged(gameObject(), wasRoot);
     if (worldPositionStays) {
         setPosition(pos);

@@ -61,7 +61,7 @@ Button* EventSystem::raycast(Vec2 screenPoint, const Scene& scene, int screenW, 
     const Drawn* top = nullptr;
     for (const Drawn& d : drawn) {
         for (const auto& component : d.object->components()) {
-            auto* g = dynamic_cast<const Graphic*>(component.get());
+            auto* g = componentCast<Graphic>(component.get());
             if (g && hits(*g, d, screenPoint, screenW, screenH) &&
                 (!top || d.depth() >= top->depth())) {
                 top = &d;
@@ -83,7 +83,7 @@ bool EventSystem::isPointerOverUi(Vec2 screenPoint, const Scene& scene, int scre
                                   int screenH) const {
     for (const Drawn& d : drawOrder(scene))
         for (const auto& component : d.object->components())
-            if (auto* g = dynamic_cast<const Graphic*>(component.get()))
+            if (auto* g = componentCast<Graphic>(component.get()))
                 if (hits(*g, d, screenPoint, screenW, screenH)) return true;
     return false;
 }

@@ -1,0 +1,71 @@
+#pragma once
+// The run's pointer as scripts, both ways. PointerFeed presses the engine's pointer as a
+// script or the bot says; Recorder writes down what the pointer did in each frame, whoever
+// pressed it (a person in a window, the bot, a script), as a script that replays the run:
+//
+//   # crossway record: replay on a fresh data folder with
+//   # crossway --headless --seed 1 --ads fill --ad-viewer watch --script FILE --report
+//   clock 1798088400000 60
+//   326 tap 0.5 0.45
+//   900 down 0.41 0.62
+//   903 move 0.3 0.62
+//   905 up 0.2 0.62
+//   4120 end
+//
+// A press that is up again on the next frame at the same spot is a tap; anything else (held
+// longer, dragged, down and up in one frame) is written as its edges and moves. Positions are
+// fractions of the screen, exact enough to give back the very pixel the engine saw.
+
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/script.h"
+#include "engine/math/vec.h"
+
+namespace engine {
+class Engine;
+class Input;
+}  // namespace engine
+
+class PointerFeed {
+public:
+    /// Before the frame runs: lets go of the last frame's tap, then applies `presses` (this
+    /// frame's lines of a script, or the bot's tap) in order.
+    void beforeFrame(engine::Engine& engine, const std::vector<ScriptTap>& presses);
+
+private:
+    bool tapHeld_ = false;
+    engine::Vec2 tapAt_{};
+};
+
+class Recorder {
+public:
+    /// Opens `path` for writing, replacing what was there; nullptr and `error` if it cannot.
+    static std::unique_ptr<Recorder> open(const std::string& path, std::string& error);
+
+    /// The opening lines: the command that replays the run, and the clock at its start.
+    void start(const std::string& replayCommand, const ScriptClock& clock);
+    /// The pointer as the engine is about to see it in `frame`, on a screen of that size.
+    void frame(int64_t frame, const engine::Input& input, int width, int height);
+    /// The run ended after `frame`: writes what is still held back, then the end line.
+    void finish(int64_t frame);
+    /// False once a line could not be written.
+    bool ok() const { return ok_; }
+
+private:
+    struct Press {
+        int64_t frame;
+        double x, y;
+    };
+    void line(int64_t frame, const char* verb, double x, double y);
+    void line(const std::string& text);
+
+    std::ofstream out_;
+    bool ok_ = true;
+    std::optional<Press> pending_;  // a fresh press that may turn out to be a tap
+    double lastX_ = 0, lastY_ = 0;
+};

@@ -1,0 +1,68 @@
+#include "app/run_stats.h"
+
+#include <algorithm>
+
+#include "content/content.h"
+#include "engine/engine.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/transform.h"
+#include "game/GameManager.h"
+#include "game/cars.h"
+#include "game/infoGetter.h"
+#include "progress/saved_progress.h"
+
+void RunStats::afterFrame(engine::Engine& engine) {
+    engine::SceneManager& scenes = engine.sceneManager();
+    const int gameLoads = scenes.loadCount(content::kGameScene);
+    const int allLoads = gameLoads + scenes.loadCount(content::kLoadingScene);
+    if (gameLoads != gameLoads_) {
+        if (gameLoads_ >= 0 && popupSeen_) {
+            int money = progress::Progress(engine.prefs()).money();
+            outcomes_.push_back(infoGetter::canGoNext ? "cleared" : "failed");
+            scores_.push_back(lastScore_);
+            payouts_.push_back(money - moneyAtPopup_ -
+                               cars::kPickupDollars * (pickups_ - pickupsAtPopup_));
+        }
+        popupSeen_ = false;
+        labels_.clear();
+        gameLoads_ = gameLoads;
+    }
+    if (allLoads != allLoads_) {
+        allLoads_ = allLoads;
+        level_ = engine.scene().findObjectOfType<GameManager>(true);
+        GameManager* gm = level_.get();
+        engine::Transform* holder =
+            gm && gm->frontCanvas ? gm->frontCanvas->transform().find("TxtPos") : nullptr;
+        labelHolder_ = holder ? &holder->gameObject() : nullptr;
+    }
+
+    GameManager* gm = level_.get();
+    bool over = gm && gm->isGameOver;
+    if (over && !wasGameOver_) ++crashes_;
+    wasGameOver_ = over;
+    if (!gm) return;
+    countPickups();
+    bool popup = (gm->failPop && gm->failPop->activeSelf()) ||
+                 (gm->clearPop && gm->clearPop->activeSelf());
+    if (popup && !popupSeen_) {
+        moneyAtPopup_ = progress::Progress(engine.prefs()).money();
+        pickupsAtPopup_ = pickups_;
+    }
+    if (popup) lastScore_ = gm->scoreMoney;
+    popupSeen_ = popupSeen_ || popup;
+}
+
+void RunStats::countPickups() {
+    engine::GameObject* holder = labelHolder_.get();
+    if (!holder) return;
+    std::erase_if(labels_, [](const engine::Ref<engine::GameObject>& r) { return !r; });
+    for (engine::Transform* child : holder->transform().children()) {
+        engine::GameObject& o = child->gameObject();
+        if (o.name() != "twentyText") continue;
+        if (std::find(labels_.begin(), labels_.end(), engine::Ref<engine::GameObject>(&o)) !=
+            labels_.end())
+            continue;
+        labels_.push_back(&o);
+        ++pickups_;
+    }
+}

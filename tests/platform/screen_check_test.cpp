@@ -1,0 +1,58 @@
+// The checks the screen tour makes of each frame: blank, plain-rectangle fallbacks, elements
+// cut by the window's edge (an element scrolled wholly away is hidden, not cut).
+
+#include "platform/screen_check.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/ui/image.h"
+#include "engine/ui/ui_world.h"
+#include "platform/backend.h"
+
+namespace {
+
+// A frame of the world's size: one colour, or a ramp of many.
+platform::Snapshot frame(const engine::testing::UiWorld& world, bool varied) {
+    platform::Snapshot s;
+    s.fit = platform::FrameFit::portrait(world.width(), world.height());
+    s.rgba.assign(static_cast<size_t>(world.width()) * world.height() * 4, 90);
+    if (varied)
+        for (size_t i = 0; i < s.rgba.size(); ++i) s.rgba[i] = static_cast<uint8_t>(i * 7 / 3);
+    return s;
+}
+
+bool mentions(const std::vector<std::string>& lines, const std::string& what) {
+    for (const std::string& l : lines)
+        if (l.find(what) != std::string::npos) return true;
+    return false;
+}
+
+TEST(ScreenCheck, ABlankFrameFallbacksAndCutElementsAreNamed) {
+    engine::testing::UiWorld world{108, 192};
+    engine::GameObject& canvas = world.canvas("c");
+    auto show = [&](const char* name, engine::Rect r) {
+        world.element(name, canvas, r).gameObject().addComponent<engine::Image>();
+    };
+    show("inside", {10, 10, 500, 500});
+    EXPECT_TRUE(platform::frameProblems(world.engine, frame(world, true)).empty());
+
+    EXPECT_TRUE(mentions(platform::frameProblems(world.engine, frame(world, false)), "blank"));
+    platform::Snapshot fell = frame(world, true);
+    fell.stats.uiFallbacks = 2;
+    EXPECT_TRUE(mentions(platform::frameProblems(world.engine, fell), "2 pictures"));
+
+    show("overTheTop", {100, 1800, 300, 300});
+    show("scrolledAway", {1200, 100, 300, 300});
+    std::vector<std::string> cut = platform::frameProblems(world.engine, frame(world, true));
+    EXPECT_TRUE(mentions(cut, "c/overTheTop"));
+    EXPECT_FALSE(mentions(cut, "scrolledAway")) << "wholly off the screen is hidden, not cut";
+    EXPECT_FALSE(mentions(cut, "inside"));
+    // A hidden graphic is not looked at.
+    world.scene.find("c/overTheTop")->getComponent<engine::Image>()->setColor({1, 1, 1, 0});
+    EXPECT_TRUE(platform::frameProblems(world.engine, frame(world, true)).empty());
+}
+
+}  // namespace
