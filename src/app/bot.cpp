@@ -243,6 +243,7 @@ std::optional<Vec2> AutoPlayer::decide(engine::Engine& engine, int64_t frame) {
         popupSince_ = -1;
         offerTried_ = false;
         lastCamera_.reset();
+        tapDue_ = -1;
     }
     watchTraffic(engine);
 
@@ -257,11 +258,13 @@ std::optional<Vec2> AutoPlayer::decide(engine::Engine& engine, int64_t frame) {
     GameObject* advert = scene.find(adnet::kOverlayName);
     if (advert && advert->activeInHierarchy()) {
         popupSince_ = -1;
+        tapDue_ = -1;
         return advertTap(engine, *advert, frame);
     }
     advertSince_ = -1;
 
     if (GameObject* home = scene.find("homeCanvas"); home && home->activeInHierarchy()) {
+        tapDue_ = -1;
         if (homeSince_ < 0) homeSince_ = frame;
         if (frame - homeSince_ < kHomeDelayFrames) return std::nullopt;
         auto spot = emptySpot(engine);
@@ -274,9 +277,18 @@ std::optional<Vec2> AutoPlayer::decide(engine::Engine& engine, int64_t frame) {
     homeSince_ = -1;
 
     // A level-end popup: its claim button is on the screen.
-    if (GameObject* claim = scene.find("claimButton"); claim && claim->activeInHierarchy())
+    if (GameObject* claim = scene.find("claimButton"); claim && claim->activeInHierarchy()) {
+        tapDue_ = -1;
         return popupTap(engine, frame);
+    }
     popupSince_ = -1;
+
+    // A gap judged safe a reaction time ago: the finger lands now, whatever the road does.
+    if (tapDue_ >= 0) {
+        if (frame < tapDue_) return std::nullopt;
+        tapDue_ = -1;
+        return releaseTap(engine, frame, dueZ_);
+    }
 
     // The camera has come to rest over a junction, a car stands at its front slot.
     if (cameraStep_ > 0.05f) return std::nullopt;
@@ -289,14 +301,42 @@ std::optional<Vec2> AutoPlayer::decide(engine::Engine& engine, int64_t frame) {
         Vec3 junction{0, 0, p.z};
         if (Vec3::distance(junction, cam) >= 24.0f) continue;
         if (!laneClear(t, cam)) return std::nullopt;
-        auto spot = emptySpot(engine);
-        if (!spot) return std::nullopt;
-        lastTap_ = frame;
-        events_.push_back("frame " + std::to_string(frame) + ": released a car at z " +
-                          std::to_string(static_cast<int>(std::lround(p.z))));
-        return spot;
+        if (int64_t wait = reactionFrames(); wait > 0) {
+            tapDue_ = frame + wait;
+            dueZ_ = p.z;
+            return std::nullopt;
+        }
+        return releaseTap(engine, frame, p.z);
     }
     return std::nullopt;
+}
+
+std::optional<Vec2> AutoPlayer::releaseTap(engine::Engine& engine, int64_t frame, float z) {
+    auto spot = emptySpot(engine);
+    if (!spot) return std::nullopt;
+    lastTap_ = frame;
+    events_.push_back("frame " + std::to_string(frame) + ": released a car at z " +
+                      std::to_string(static_cast<int>(std::lround(z))));
+    return spot;
+}
+
+void AutoPlayer::seed(uint32_t seed) { timing_ = 0x9E3779B97F4A7C15u ^ seed; }
+
+int64_t AutoPlayer::reactionFrames() {
+    double seconds = reactionSeconds;
+    if (scatterSeconds > 0) {
+        // Two uniform draws make a triangle over plus or minus the scatter: most taps near
+        // the reaction time, a few far off it. Drawn from the bot's own generator, so the
+        // game's draws stay the same.
+        auto uniform = [&] {
+            uint64_t z = (timing_ += 0x9E3779B97F4A7C15u);  // splitmix64
+            z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+            z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+            return static_cast<double>((z ^ (z >> 31)) >> 11) / 9007199254740992.0;
+        };
+        seconds += scatterSeconds * (uniform() + uniform() - 1);
+    }
+    return std::max<int64_t>(0, std::llround(seconds * 60));
 }
 
 std::vector<std::string> AutoPlayer::takeEvents() { return std::exchange(events_, {}); }

@@ -28,6 +28,15 @@ public:
     /// once the reward is earned. Otherwise it waits for the advert to go.
     bool closesAdverts = false;
 
+    /// Seconds from the moment the bot sees a safe gap to its tap, as a person's reaction;
+    /// the tap lands then whatever the traffic did meanwhile. 0: at once, the careful bot.
+    float reactionSeconds = 0;
+    /// Each reaction comes up to this many seconds earlier or later (a triangle around the
+    /// reaction time, never before the gap was seen), drawn from the bot's own generator.
+    float scatterSeconds = 0;
+    /// Seeds the bot's generator of timing scatter (the game's random draws are apart).
+    void seed(uint32_t seed);
+
     /// Where to tap this frame (fractions of the screen from the top-left), if anywhere.
     std::optional<engine::Vec2> decide(engine::Engine& engine, int64_t frame);
 
@@ -55,6 +64,8 @@ private:
     // Where a shown, bright button of that name can be pressed, if one is on top there.
     std::optional<engine::Vec2> brightButton(engine::Engine& engine, const char* name) const;
     std::optional<engine::Vec2> popupTap(engine::Engine& engine, int64_t frame);
+    std::optional<engine::Vec2> releaseTap(engine::Engine& engine, int64_t frame, float z);
+    int64_t reactionFrames();
     std::optional<engine::Vec2> advertTap(engine::Engine& engine, engine::GameObject& advert,
                                           int64_t frame);
 
@@ -65,6 +76,9 @@ private:
     bool offerTried_ = false;  // the x3 button was pressed on this level's popup
     int64_t advertSince_ = -1;
     int64_t lastTap_ = -1000;
+    int64_t tapDue_ = -1;  // the frame a release decided earlier lands on
+    float dueZ_ = 0;
+    uint64_t timing_ = 0x9E3779B97F4A7C15u;  // splitmix64 state
     std::optional<engine::Vec3> lastCamera_;
     float cameraStep_ = 1e9f;
     const void* lastScene_ = nullptr;

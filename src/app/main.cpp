@@ -235,6 +235,9 @@ int main(int argc, char** argv) {
     DemoNarrator narrator;
     bot.triple = opt.autoplayTriple;
     bot.closesAdverts = viewer == adnet::Viewer::Person;
+    bot.reactionSeconds = opt.botReaction;
+    bot.scatterSeconds = opt.botScatter;
+    bot.seed(static_cast<uint32_t>(opt.seed.value_or(0)));
     // The statistics cost a little each frame: gathered only for the report and --levels.
     const bool gatherStats = opt.report || opt.levels;
     RunStats stats;

@@ -30,6 +30,7 @@ const char* usageText() {
            "                [--start-scene N] [--dump-prefs] [--report] [--help]\n"
            "                [--ads MODE] [--ad-viewer POLICY] [--offline] [--screenshot FILE]\n"
            "                [--window-size WxH] [--tour DIR] [--no-effects] [--record FILE]\n"
+           "                [--bot-reaction S] [--bot-scatter S]\n"
            "  --headless      run without a window, as fast as possible, 1/60 s per frame\n"
            "  --frames N      stop after N frames (headless default: 600)\n"
            "  --seed N        seed the random generator (32-bit integer)\n"
@@ -39,6 +40,8 @@ const char* usageText() {
            "  --autoplay      a bot plays: it starts the level and releases cars when clear,\n"
            "                  then claims the dollars on the level-end popup\n"
            "  --autoplay-triple  as --autoplay, pressing the x3 button before claiming\n"
+           "  --bot-reaction S   the bot taps S seconds after it sees a gap (default 0)\n"
+           "  --bot-scatter S    each reaction S seconds earlier or later, seeded (default 0)\n"
            "  --levels N      stop after N level ends (without --frames: no 600-frame stop)\n"
            "  --start-scene N open scene N (0 loading, 1 game) instead of the loading scene\n"
            "  --dump-prefs    print every saved key as key<TAB>int|string<TAB>value and exit\n"
@@ -129,6 +132,16 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
         } else if (a == "--autoplay-triple") {
             o.autoplay = true;
             o.autoplayTriple = true;
+        } else if (a == "--bot-reaction" || a == "--bot-scatter") {
+            if (!value(v)) return r;
+            float seconds = 0;
+            if (!parseNumber<float>(v, seconds, 0.0f, 5.0f)) {
+                r.error = "bad value for " + a + ": '" + printable(v) +
+                          "' (seconds, from 0 to 5)";
+                return r;
+            }
+            (a == "--bot-reaction" ? o.botReaction : o.botScatter) = seconds;
+            o.autoplay = true;
         } else if (a == "--levels") {
             if (!value(v)) return r;
             int64_t n = 0;

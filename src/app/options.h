@@ -27,6 +27,8 @@ struct Options {
     std::string screenshot;  // PNG of the frame given by --frames, else the last; empty: none
     std::optional<int32_t> startScene;  // build index to open with; empty: the loading scene
     bool autoplayTriple = false;  // the bot also presses the x3 button before claiming
+    float botReaction = 0;  // seconds from a safe gap to the bot's tap
+    float botScatter = 0;   // how far each reaction strays either way, seconds
     std::optional<int64_t> levels;  // stop after this many level ends
     bool effects = true;  // particle effects; off changes nothing but what is drawn
     /// The window's size, and the offscreen picture's; empty: 540 × 960 (window), 1080 × 1920.

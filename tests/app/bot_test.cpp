@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "app/bot.h"
@@ -122,6 +124,57 @@ TEST(BotAtAJunction, WaitsWhenItsOwnLaneHasNoRoomForTheCar) {
     EXPECT_FALSE(j.firstTap(600).has_value());
     j.release();
     EXPECT_TRUE(j.crashesWithin(240)) << "the bot was right to wait";
+}
+
+TEST(BotAtAJunction, AReactionTimeDelaysTheTapAndASlowBotCrashes) {
+    // Three buses a lap in the car's own lane: gaps a careful player takes in time, and a
+    // slow one misses.
+    Junction careful;
+    careful.lane(true, 3);
+    std::optional<int> seen = careful.firstTap(600);
+    ASSERT_TRUE(seen.has_value());
+    careful.release();
+    EXPECT_FALSE(careful.crashesWithin(240));
+
+    struct Case {
+        float reaction;
+        bool crashes;
+    } cases[] = {{0.2f, false}, {0.4f, false}, {0.8f, true}, {1.2f, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reaction);
+        Junction j;
+        j.lane(true, 3);
+        j.bot.reactionSeconds = c.reaction;
+        std::optional<int> tap = j.firstTap(600);
+        ASSERT_TRUE(tap.has_value());
+        EXPECT_EQ(*tap, *seen + static_cast<int>(std::lround(c.reaction * 60)))
+            << "the tap comes the reaction time after the gap was seen";
+        j.release();
+        EXPECT_EQ(j.crashesWithin(240), c.crashes);
+    }
+}
+
+TEST(BotAtAJunction, TheTimingScatterIsSeededAroundTheReactionTime) {
+    auto tapWith = [](uint32_t seed) {
+        Junction j;
+        j.lane(true, 3);
+        j.bot.reactionSeconds = 0.5f;
+        j.bot.scatterSeconds = 0.25f;
+        j.bot.seed(seed);
+        return j.firstTap(600).value_or(-1);
+    };
+    Junction careful;
+    careful.lane(true, 3);
+    const int seen = careful.firstTap(600).value_or(-1);
+    std::set<int> taps;
+    for (uint32_t seed = 1; seed <= 12; ++seed) {
+        int tap = tapWith(seed);
+        EXPECT_GE(tap, seen + 15);
+        EXPECT_LE(tap, seen + 45);
+        EXPECT_EQ(tapWith(seed), tap) << "the same seed, the same timing";
+        taps.insert(tap);
+    }
+    EXPECT_GE(taps.size(), 4u) << "the timing varies from seed to seed";
 }
 
 }  // namespace
