@@ -19,6 +19,8 @@
 
 #include "content/content.h"
 #include "engine/engine.h"
+#include "engine/scene/game_object.h"
+#include "engine/ui/canvas.h"
 #include "engine/prefs/preferences.h"
 #include "engine/services/log.h"
 #include "engine/services/screen.h"
@@ -138,57 +140,104 @@ void StartUp(benchmark::State& state) {
 }
 BENCHMARK(StartUp)->DenseRange(0, 5)->Iterations(9)->Unit(benchmark::kMillisecond);
 
+double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    size_t i = static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
+    return v[std::min(i, v.size() - 1)];
+}
+
+// The busiest level (level 30: the most junctions, the fastest traffic) in play at 1080 × 1920
+// in a window: each frame drawn and shown (draw, then the swap, then a wait for the GPU), the
+// game ticking between frames untimed. The floor is the same frame's GL calls (its meshes,
+// shaders, uniforms, instance data and interface quads) replayed by a minimal loop, timed the
+// same way right after it. Also: how many times each pixel is written (the clear aside).
 void BusiestLevelFrame(benchmark::State& state) {
     constexpr int kW = 1080, kH = 1920;
     platform::GlWindow::Options o;
     o.width = kW;
     o.height = kH;
-    o.visible = false;
     o.resizable = false;
-    o.offscreen = true;
+    o.offscreen = !std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY");
     std::string error;
     auto window = platform::GlWindow::open(o, error);
     if (!window) {
         state.SkipWithError(("no GLES context: " + error).c_str());
         return;
     }
+    const int w = window->drawableWidth(), h = window->drawableHeight();
     engine::NullLog log;
-    engine::RecordingScreen screen(kW, kH);
+    engine::RecordingScreen screen(w, h);
     engine::Engine engine({.log = &log, .screen = &screen});
-    engine.prefs().setInt("level", 30);  // the most junctions and the fastest traffic
+    engine.prefs().setInt("level", 30);
     content::registerAll(engine);
     engine.sceneManager().loadSceneNow(content::kGameScene);
-    for (int i = 0; i < 300; ++i) engine.tick(1.0f / 60.0f);  // traffic on the road
+    constexpr float kFrame = 1.0f / 60.0f;
+    for (int i = 0; i < 60; ++i) engine.tick(kFrame);
+    engine.input().pressAt({static_cast<float>(w) / 2, static_cast<float>(h) / 2});  // play
+    engine.tick(kFrame);
+    engine.input().releaseAt({static_cast<float>(w) / 2, static_cast<float>(h) / 2});
+    for (int i = 0; i < 240; ++i) engine.tick(kFrame);  // traffic on the road
     auto renderer = platform::Renderer::create(log);
     if (!renderer) {
         state.SkipWithError("the renderer did not build");
         return;
     }
-    renderer->draw(engine, kW, kH);  // uploads and first-use costs out of the way
-    const platform::FrameStats stats = renderer->lastFrame();
-    auto floor = platform::baseline::OneCallTriangles::create(std::max(stats.triangles, 1));
-    floor->drawFrame(kW, kH);
+    for (int i = 0; i < 3; ++i) {  // uploads and first-use costs out of the way
+        renderer->draw(engine, w, h);
+        renderer->replayLastFrame();
+        window->present();
+    }
+    platform::baseline::finishGpu();
 
-    double game = 0, bare = 0;
+    std::vector<double> game, floor;
+    platform::FrameStats stats;
     for (auto _ : state) {
+        engine.tick(kFrame);
         auto t0 = Clock::now();
-        renderer->draw(engine, kW, kH);
+        renderer->draw(engine, w, h);
+        window->present();
         platform::baseline::finishGpu();
         auto t1 = Clock::now();
-        floor->drawFrame(kW, kH);
+        stats = renderer->lastFrame();
+        renderer->replayLastFrame();
+        window->present();
+        platform::baseline::finishGpu();
         auto t2 = Clock::now();
-        game += std::chrono::duration<double>(t1 - t0).count();
-        bare += std::chrono::duration<double>(t2 - t1).count();
+        game.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        floor.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
     }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["game_ms"] = game / n * 1000;
-    state.counters["one_call_ms"] = bare / n * 1000;
-    state.counters["ratio"] = game / bare;
+    state.SetLabel(window->driver());
+    state.counters["p50_ms"] = percentile(game, 0.5);
+    state.counters["p99_ms"] = percentile(game, 0.99);
+    state.counters["max_ms"] = percentile(game, 1.0);
+    state.counters["floor_p50_ms"] = percentile(floor, 0.5);
+    state.counters["floor_p99_ms"] = percentile(floor, 0.99);
+    state.counters["ratio_p50"] = percentile(game, 0.5) / percentile(floor, 0.5);
+    state.counters["ratio_p99"] = percentile(game, 0.99) / percentile(floor, 0.99);
     state.counters["draw_calls"] = stats.drawCalls;
     state.counters["triangles"] = stats.triangles;
     state.counters["instances"] = stats.meshInstances;
     state.counters["ui_quads"] = stats.uiQuads;
+    state.counters["particles"] = stats.particles;
+    if (auto overdraw = platform::baseline::OverdrawCounter::create(w, h)) {
+        overdraw->begin();
+        renderer->draw(engine, w, h);
+        overdraw->end();
+        state.counters["writes_per_pixel"] = overdraw->mean();
+        const auto& k = overdraw->writesPerPixel;
+        long long many = 0;
+        for (size_t i = 3; i < k.size(); ++i) many += k[i];
+        state.counters["pixels_written_3plus_pct"] = 100.0 * static_cast<double>(many) / (w * h);
+        // The world alone: the same frame with every canvas hidden.
+        for (auto* c : engine.scene().findObjectsOfType<engine::Canvas>())
+            c->gameObject().setActive(false);
+        overdraw->begin();
+        renderer->draw(engine, w, h);
+        overdraw->end();
+        state.counters["world_writes_per_pixel"] = overdraw->mean();
+    }
 }
-BENCHMARK(BusiestLevelFrame)->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BusiestLevelFrame)->Iterations(300)->Unit(benchmark::kMillisecond);
 
 }  // namespace

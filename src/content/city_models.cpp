@@ -100,7 +100,15 @@ std::shared_ptr<Mesh> buildGround(const std::vector<SideRoad>& roads) {
     auto mesh = std::make_shared<Mesh>();
     MeshBuilder b(*mesh);
     const float L = kCityTileLength, W = 70.0f;
-    flat(b, -W, W, 0, L, 0.0f, kGrass);
+    // Every part of the ground is drawn once: the grass only where the road, the sidewalks,
+    // the lawn strip and the side roads leave it showing.
+    constexpr float kLawnWidth = 1.6f;
+    for (int side : {-1, 1}) {
+        float s = static_cast<float>(side);
+        float x0 = kSidewalkOuter + kLawnWidth;
+        for (auto [z0, z1] : freeSpans(roads, side, kSideRoadHalfWidth))
+            flat(b, s > 0 ? x0 : -W, s > 0 ? W : -x0, z0, z1, 0.0f, kGrass);
+    }
     flat(b, -kRoadHalfWidth, kRoadHalfWidth, 0, L, 0.02f, kAsphalt);
 
     // Markings: a dashed centre line, solid edge lines broken at the side roads. The dash
@@ -133,7 +141,8 @@ std::shared_ptr<Mesh> buildGround(const std::vector<SideRoad>& roads) {
                       {outer - inner - 0.3f, 0.01f, 0.06f}, shade(kSidewalk, 0.9f));
         }
         // A strip of darker lawn along the buildings.
-        b.box({s * (outer + 0.8f), 0.01f, L * 0.5f}, {1.6f, 0.02f, L}, kGrassDark);
+        b.box({s * (outer + kLawnWidth * 0.5f), 0.01f, L * 0.5f}, {kLawnWidth, 0.02f, L},
+              kGrassDark);
     }
 
     for (const SideRoad& r : roads) {

@@ -3,6 +3,7 @@
 // show a frame, and the least a frame of N triangles can cost.
 
 #include <memory>
+#include <vector>
 
 namespace platform::baseline {
 
@@ -29,5 +30,26 @@ private:
 
 /// Waits until the GPU has finished everything asked of it.
 void finishGpu();
+
+/// Counts how many times each pixel is written: between begin() and end() drawing goes to an
+/// offscreen target whose stencil counts every fragment that passes the depth test.
+class OverdrawCounter {
+public:
+    /// Needs a current GLES 3 context; nullptr when the target or shader cannot be made.
+    static std::unique_ptr<OverdrawCounter> create(int width, int height);
+    ~OverdrawCounter();
+    void begin();
+    /// Stops counting; writesPerPixel[k] is how many pixels were written k times (the last
+    /// entry: that many or more).
+    void end();
+    std::vector<long long> writesPerPixel;
+    /// Writes per pixel on average.
+    double mean() const;
+
+private:
+    OverdrawCounter() = default;
+    int width_ = 0, height_ = 0;
+    unsigned fbo_ = 0, color_ = 0, depthStencil_ = 0, program_ = 0, vao_ = 0, vbo_ = 0;
+};
 
 }  // namespace platform::baseline

@@ -194,6 +194,19 @@ void modelMatrix(engine::Vec3 p, engine::Quat q, engine::Vec3 s, float* m) {
     std::copy(r, r + 16, m);
 }
 
+// How far along the view the farthest corner of a box lies (view and model column-major).
+float farDepthOfBox(engine::Vec3 low, engine::Vec3 high, const float* model, const float* view) {
+    float farthest = -1e30f;
+    for (int i = 0; i < 8; ++i) {
+        const float x = i & 1 ? high.x : low.x, y = i & 2 ? high.y : low.y, z = i & 4 ? high.z : low.z;
+        const float wx = model[0] * x + model[4] * y + model[8] * z + model[12];
+        const float wy = model[1] * x + model[5] * y + model[9] * z + model[13];
+        const float wz = model[2] * x + model[6] * y + model[10] * z + model[14];
+        farthest = std::max(farthest, -(view[2] * wx + view[6] * wy + view[10] * wz + view[14]));
+    }
+    return farthest;
+}
+
 void bindInstanceAttributes(size_t byteOffset, bool withTint) {
     const GLsizei stride = kInstanceFloats * sizeof(float);
     for (int i = 0; i < (withTint ? 5 : 4); ++i) {
@@ -227,6 +240,8 @@ struct Renderer::Impl {
         GLuint vao = 0, vbo = 0, ibo = 0;
         GLsizei indexCount = 0;
         int64_t lastUsed = 0;
+        engine::Vec3 low{}, high{};  // its bounding box
+        bool opaque = true;          // every vertex fully opaque
     };
     std::unordered_map<const engine::Mesh*, GpuMesh> meshes;
     std::vector<float> instances;
@@ -311,6 +326,14 @@ struct Renderer::Impl {
         if (m.vao) return m;
         m.mesh = mesh;
         m.indexCount = static_cast<GLsizei>(mesh->indices.size());
+        if (!mesh->vertices.empty()) m.low = m.high = mesh->vertices.front().position;
+        for (const engine::MeshVertex& v : mesh->vertices) {
+            m.low = {std::min(m.low.x, v.position.x), std::min(m.low.y, v.position.y),
+                     std::min(m.low.z, v.position.z)};
+            m.high = {std::max(m.high.x, v.position.x), std::max(m.high.y, v.position.y),
+                      std::max(m.high.z, v.position.z)};
+            if (v.color.a < 1.0f) m.opaque = false;
+        }
         glGenVertexArrays(1, &m.vao);
         glBindVertexArray(m.vao);
         glGenBuffers(1, &m.vbo);
@@ -349,33 +372,147 @@ struct Renderer::Impl {
         }
     }
 
+    // What the last frame asked of GL, so that a benchmark can draw it again with nothing
+    // around it (replayLastFrame). The instance data and interface vertices stay in
+    // `instances` and `ui` until the next frame.
+    struct Recorded {
+        FrameFit fit;
+        bool world = false;
+        float view[16] = {}, proj[16] = {};
+        struct MeshCall {
+            GLuint vao;
+            GLsizei indexCount, instances;
+            size_t offset;  // bytes into the instance buffer
+            bool opaque;
+        };
+        std::vector<MeshCall> meshes;
+        GLsizei shadows = 0;
+        size_t shadowOffset = 0;
+        struct QuadCall {
+            GLuint texture;
+            GLint first;
+            GLsizei count;
+        };
+        std::vector<QuadCall> quads;
+    } recorded;
+
+    void worldState() {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        // No face culling: a mirrored (negative) scale flips a mesh's winding.
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
+
+    void useWorldProgram(const float* view, const float* proj) {
+        glUseProgram(worldProgram);
+        glUniformMatrix4fv(glGetUniformLocation(worldProgram, "uView"), 1, GL_FALSE, view);
+        glUniformMatrix4fv(glGetUniformLocation(worldProgram, "uProj"), 1, GL_FALSE, proj);
+        // Sun from above, ahead and to the right of the road.
+        const float len = std::sqrt(0.35f * 0.35f + 1.0f + 0.5f * 0.5f);
+        glUniform3f(glGetUniformLocation(worldProgram, "uLightDir"), -0.35f / len, -1.0f / len,
+                    0.5f / len);
+        glUniform1f(glGetUniformLocation(worldProgram, "uAmbient"), kAmbient);
+        glUniform3f(glGetUniformLocation(worldProgram, "uFogColor"), kSky[0], kSky[1], kSky[2]);
+        glUniform2f(glGetUniformLocation(worldProgram, "uFogRange"), kFogNear, kFogFar);
+    }
+
+    void useShadowProgram(const float* view, const float* proj) {
+        glUseProgram(shadowProgram);
+        glUniformMatrix4fv(glGetUniformLocation(shadowProgram, "uView"), 1, GL_FALSE, view);
+        glUniformMatrix4fv(glGetUniformLocation(shadowProgram, "uProj"), 1, GL_FALSE, proj);
+        glUniform1f(glGetUniformLocation(shadowProgram, "uAlpha"), kShadowAlpha);
+        glUniform2f(glGetUniformLocation(shadowProgram, "uFogRange"), kFogNear, kFogFar);
+    }
+
+    void drawShadows(size_t offset, GLsizei count) {
+        glBindVertexArray(shadowVao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+        bindInstanceAttributes(offset, false);
+        // Under the meshes (depth test) but over the ground, and never hiding each other.
+        glDepthMask(GL_FALSE);
+        glDrawArraysInstanced(GL_TRIANGLES, 0, 6, count);
+        glDepthMask(GL_TRUE);
+    }
+
+    void interfaceState(int width, int height) {
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glUseProgram(uiProgram);
+        glUniform2f(glGetUniformLocation(uiProgram, "uScreen"), static_cast<float>(width),
+                    static_cast<float>(height));
+        glUniform1i(glGetUniformLocation(uiProgram, "uAtlas"), 0);
+        glBindVertexArray(uiVao);
+        glBindBuffer(GL_ARRAY_BUFFER, uiBuffer);
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(ui->vertices().size() * sizeof(UiVertex)),
+                     ui->vertices().data(), GL_STREAM_DRAW);
+    }
+
+    static float farDepth(const GpuMesh& m, const float* model, const float* view) {
+        return farDepthOfBox(m.low, m.high, model, view);
+    }
+
     void drawWorld(engine::Engine& engine, int width, int height) {
         const engine::Camera* camera = engine::Camera::main(engine.scene());
         if (!camera) return;
-        float view[16], proj[16];
+        float* view = recorded.view;
+        float* proj = recorded.proj;
         camera->viewMatrix(view);
         camera->projectionMatrix(static_cast<float>(width) / static_cast<float>(height), proj);
+        recorded.world = true;
 
-        // Group what is shown by mesh, so each mesh is one instanced call.
+        // Group what is shown by mesh, so each mesh is one instanced call. Opaque meshes go
+        // first, nearest first, without blending, so the depth test keeps each pixel from
+        // being written more than once where it can; the ground, whose far edge is farthest,
+        // comes last of them. See-through ones follow, farthest first, blended.
         struct Shown {
             const engine::MeshRenderer* renderer;
             const engine::Mesh* mesh;
+            GpuMesh* gpu;
+            bool opaque;
+            float depth;      // of the far corner of its box, along the view
+            float groupDepth; // its group's nearest (opaque) or farthest (see-through)
+            float model[16];
         };
         std::vector<Shown> shown;
         std::vector<const engine::MeshRenderer*> shadows;
         for (engine::MeshRenderer* r : engine.scene().findObjectsOfType<engine::MeshRenderer>()) {
             if (!r->isActiveAndEnabled()) continue;
-            if (r->mesh && !r->mesh->indices.empty()) shown.push_back({r, r->mesh.get()});
+            if (r->mesh && !r->mesh->indices.empty()) {
+                Shown e{r, r->mesh.get(), &gpuMesh(r->mesh), false, 0, 0, {}};
+                const engine::Transform& t = r->transform();
+                modelMatrix(t.position(), t.rotation(), t.lossyScale(), e.model);
+                e.opaque = e.gpu->opaque && r->tint.a >= 1.0f;
+                e.depth = farDepth(*e.gpu, e.model, view);
+                shown.push_back(e);
+            }
             if (r->shadowSize.x > 0 && r->shadowSize.y > 0) shadows.push_back(r);
         }
-        std::stable_sort(shown.begin(), shown.end(),
-                         [](const Shown& a, const Shown& b) { return a.mesh < b.mesh; });
+        std::unordered_map<const engine::Mesh*, float> nearestOpaque, farthestClear;
+        for (const Shown& e : shown) {
+            auto& groups = e.opaque ? nearestOpaque : farthestClear;
+            auto [it, added] = groups.emplace(e.mesh, e.depth);
+            if (!added) it->second = e.opaque ? std::min(it->second, e.depth)
+                                              : std::max(it->second, e.depth);
+        }
+        for (Shown& e : shown)
+            e.groupDepth = (e.opaque ? nearestOpaque : farthestClear)[e.mesh];
+        std::sort(shown.begin(), shown.end(), [](const Shown& a, const Shown& b) {
+            if (a.opaque != b.opaque) return a.opaque;
+            if (a.groupDepth != b.groupDepth)
+                return a.opaque ? a.groupDepth < b.groupDepth : a.groupDepth > b.groupDepth;
+            if (a.mesh != b.mesh) return a.mesh < b.mesh;
+            return a.opaque ? a.depth < b.depth : a.depth > b.depth;
+        });
 
         instances.assign((shown.size() + shadows.size()) * kInstanceFloats, 0.0f);
         float* out = instances.data();
         for (const Shown& s : shown) {
-            const engine::Transform& t = s.renderer->transform();
-            modelMatrix(t.position(), t.rotation(), t.lossyScale(), out);
+            std::copy(s.model, s.model + 16, out);
             const engine::Color c = s.renderer->tint;
             out[16] = c.r, out[17] = c.g, out[18] = c.b, out[19] = c.a;
             out += kInstanceFloats;
@@ -388,35 +525,27 @@ struct Renderer::Impl {
             out += kInstanceFloats;
         }
 
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        // No face culling: a mirrored (negative) scale flips a mesh's winding.
-        glDisable(GL_CULL_FACE);
-        glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        worldState();
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(float)),
                      instances.data(), GL_STREAM_DRAW);
 
-        glUseProgram(worldProgram);
-        glUniformMatrix4fv(glGetUniformLocation(worldProgram, "uView"), 1, GL_FALSE, view);
-        glUniformMatrix4fv(glGetUniformLocation(worldProgram, "uProj"), 1, GL_FALSE, proj);
-        // Sun from above, ahead and to the right of the road.
-        const float len = std::sqrt(0.35f * 0.35f + 1.0f + 0.5f * 0.5f);
-        glUniform3f(glGetUniformLocation(worldProgram, "uLightDir"), -0.35f / len, -1.0f / len,
-                    0.5f / len);
-        glUniform1f(glGetUniformLocation(worldProgram, "uAmbient"), kAmbient);
-        glUniform3f(glGetUniformLocation(worldProgram, "uFogColor"), kSky[0], kSky[1], kSky[2]);
-        glUniform2f(glGetUniformLocation(worldProgram, "uFogRange"), kFogNear, kFogFar);
+        useWorldProgram(view, proj);
         for (size_t i = 0; i < shown.size();) {
             size_t j = i;
-            while (j < shown.size() && shown[j].mesh == shown[i].mesh) ++j;
-            GpuMesh& m = gpuMesh(shown[i].renderer->mesh);
+            while (j < shown.size() && shown[j].mesh == shown[i].mesh &&
+                   shown[j].opaque == shown[i].opaque)
+                ++j;
+            GpuMesh& m = *shown[i].gpu;
+            if (shown[i].opaque) glDisable(GL_BLEND);
+            else glEnable(GL_BLEND);
             glBindVertexArray(m.vao);
             glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
             bindInstanceAttributes(i * kInstanceFloats * sizeof(float), true);
             const auto count = static_cast<GLsizei>(j - i);
             glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, count);
+            recorded.meshes.push_back(
+                {m.vao, m.indexCount, count, i * kInstanceFloats * sizeof(float), shown[i].opaque});
             ++stats.drawCalls;
             stats.meshInstances += count;
             stats.triangles += m.indexCount / 3 * count;
@@ -424,19 +553,12 @@ struct Renderer::Impl {
         }
         check("drawing the meshes");
 
+        glEnable(GL_BLEND);
         if (!shadows.empty()) {
-            glUseProgram(shadowProgram);
-            glUniformMatrix4fv(glGetUniformLocation(shadowProgram, "uView"), 1, GL_FALSE, view);
-            glUniformMatrix4fv(glGetUniformLocation(shadowProgram, "uProj"), 1, GL_FALSE, proj);
-            glUniform1f(glGetUniformLocation(shadowProgram, "uAlpha"), kShadowAlpha);
-            glUniform2f(glGetUniformLocation(shadowProgram, "uFogRange"), kFogNear, kFogFar);
-            glBindVertexArray(shadowVao);
-            glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-            bindInstanceAttributes(shown.size() * kInstanceFloats * sizeof(float), false);
-            // Under the meshes (depth test) but over the ground, and never hiding each other.
-            glDepthMask(GL_FALSE);
-            glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(shadows.size()));
-            glDepthMask(GL_TRUE);
+            useShadowProgram(view, proj);
+            recorded.shadowOffset = shown.size() * kInstanceFloats * sizeof(float);
+            recorded.shadows = static_cast<GLsizei>(shadows.size());
+            drawShadows(recorded.shadowOffset, recorded.shadows);
             ++stats.drawCalls;
             check("drawing the shadows");
         }
@@ -490,19 +612,7 @@ struct Renderer::Impl {
         stats.uiQuads = ui->quads();
         stats.uiFallbacks = ui->fallbacks();
         if (ui->vertices().empty() && ui->particleLayers().empty()) return;
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_CULL_FACE);
-        glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glUseProgram(uiProgram);
-        glUniform2f(glGetUniformLocation(uiProgram, "uScreen"), static_cast<float>(width),
-                    static_cast<float>(height));
-        glUniform1i(glGetUniformLocation(uiProgram, "uAtlas"), 0);
-        glBindVertexArray(uiVao);
-        glBindBuffer(GL_ARRAY_BUFFER, uiBuffer);
-        glBufferData(GL_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(ui->vertices().size() * sizeof(UiVertex)),
-                     ui->vertices().data(), GL_STREAM_DRAW);
+        interfaceState(width, height);
         // Particle systems on a canvas cut the batches where they stack.
         const std::vector<UiMesh::ParticleLayer>& layers = ui->particleLayers();
         size_t nextLayer = particles ? 0 : layers.size();
@@ -527,6 +637,8 @@ struct Renderer::Impl {
                     cut = layers[nextLayer].firstVertex;
                 glBindTexture(GL_TEXTURE_2D, atlasTextures.at(static_cast<size_t>(b.page)));
                 glDrawArrays(GL_TRIANGLES, static_cast<GLint>(at), static_cast<GLsizei>(cut - at));
+                recorded.quads.push_back({atlasTextures.at(static_cast<size_t>(b.page)),
+                                          static_cast<GLint>(at), static_cast<GLsizei>(cut - at)});
                 ++stats.drawCalls;
                 at = cut;
             }
@@ -553,12 +665,9 @@ void Renderer::draw(engine::Engine& engine, int width, int height) {
     draw(engine, whole);
 }
 
-void Renderer::draw(engine::Engine& engine, const FrameFit& fit) {
-    Impl& r = *impl_;
-    r.stats = {};
-    ++r.frame;
+namespace {
+void clearFrame(const FrameFit& fit) {
     const int width = fit.width, height = fit.height;
-    if (width <= 0 || height <= 0) return;  // minimised
     glDepthMask(GL_TRUE);
     if (width < fit.windowWidth || height < fit.windowHeight) {
         glDisable(GL_SCISSOR_TEST);
@@ -573,10 +682,62 @@ void Renderer::draw(engine::Engine& engine, const FrameFit& fit) {
     glClearColor(kSky[0], kSky[1], kSky[2], 1.0f);
     glClearDepthf(1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+}  // namespace
+
+void Renderer::draw(engine::Engine& engine, const FrameFit& fit) {
+    Impl& r = *impl_;
+    r.stats = {};
+    r.recorded.fit = fit;
+    r.recorded.world = false;
+    r.recorded.meshes.clear();
+    r.recorded.shadows = 0;
+    r.recorded.quads.clear();
+    ++r.frame;
+    const int width = fit.width, height = fit.height;
+    if (width <= 0 || height <= 0) return;  // minimised
+    clearFrame(fit);
     r.drawWorld(engine, width, height);
     r.drawInterface(engine, width, height);
     glDisable(GL_SCISSOR_TEST);
     if (r.frame % 60 == 0) r.evictUnused();
+}
+
+void Renderer::replayLastFrame() {
+    Impl& r = *impl_;
+    const Impl::Recorded& f = r.recorded;
+    if (f.fit.width <= 0 || f.fit.height <= 0) return;
+    clearFrame(f.fit);
+    if (f.world) {
+        r.worldState();
+        glBindBuffer(GL_ARRAY_BUFFER, r.instanceBuffer);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(r.instances.size() * sizeof(float)),
+                     r.instances.data(), GL_STREAM_DRAW);
+        r.useWorldProgram(f.view, f.proj);
+        for (const Impl::Recorded::MeshCall& m : f.meshes) {
+            if (m.opaque) glDisable(GL_BLEND);
+            else glEnable(GL_BLEND);
+            glBindVertexArray(m.vao);
+            glBindBuffer(GL_ARRAY_BUFFER, r.instanceBuffer);
+            bindInstanceAttributes(m.offset, true);
+            glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr,
+                                    m.instances);
+        }
+        glEnable(GL_BLEND);
+        if (f.shadows > 0) {
+            r.useShadowProgram(f.view, f.proj);
+            r.drawShadows(f.shadowOffset, f.shadows);
+        }
+    }
+    if (!f.quads.empty()) {
+        r.interfaceState(f.fit.width, f.fit.height);
+        for (const Impl::Recorded::QuadCall& q : f.quads) {
+            glBindTexture(GL_TEXTURE_2D, q.texture);
+            glDrawArrays(GL_TRIANGLES, q.first, q.count);
+        }
+    }
+    glBindVertexArray(0);
+    glDisable(GL_SCISSOR_TEST);
 }
 
 const FrameStats& Renderer::lastFrame() const { return impl_->stats; }

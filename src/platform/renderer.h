@@ -56,6 +56,10 @@ public:
     /// Draws them into the frame `fit` places in the window, and plain bars around it.
     void draw(engine::Engine& engine, const FrameFit& fit);
     const FrameStats& lastFrame() const;
+    /// Issues the last frame's GL calls again, with the same buffers, shaders, uniforms and
+    /// instance data, and nothing else: the floor the frame benchmark measures a draw against.
+    /// Particles are not part of it.
+    void replayLastFrame();
 
     /// Whether interface text can be drawn (a font was loaded).
     bool hasFont() const;

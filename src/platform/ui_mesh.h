@@ -1,9 +1,10 @@
 #pragma once
-// UiMesh: the triangles of every shown canvas, in draw order, ready for one draw call. The
-// order is the one the event system hit-tests by: canvases by sorting order, then objects in
-// hierarchy order, each before its children. Images draw their sprite (nine-sliced, filled
-// horizontally, vertically or radially), texts their coloured runs; an Animator's pulse, spin
-// or bob moves its element and everything inside it on top of the layout.
+// UiMesh: the triangles of every shown canvas, in draw order, cut into batches where the atlas
+// page changes (one draw call each). The order is the one the event system hit-tests by:
+// canvases by sorting order, then objects in hierarchy order, each before its children.
+// Images draw their sprite (nine-sliced, filled horizontally, vertically or radially), texts
+// their coloured runs; an Animator's pulse, spin or bob moves its element and everything
+// inside it on top of the layout.
 
 #include <cstdint>
 #include <string>

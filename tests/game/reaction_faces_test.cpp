@@ -50,7 +50,7 @@ struct ReactionFaces : ::testing::Test {
     }
     Vec2 overCar(const GameObject& car) {
         Vec3 p = engine::Camera::main(scene)->worldToScreenPoint(car.transform().position());
-        return Vec2{p.x, p.y} + emojiFollow::kOffset;
+        return Vec2{p.x, p.y} + Vec2{-75, 140};  // 75 to the left of the car, 140 above it
     }
 };
 
@@ -137,7 +137,7 @@ TEST_F(FlyingDollar, IsFlungThenChasesTheDisplayAtFiftyAFrame) {
                 ++flung;
                 moved = moved || !(now == last);
             } else {
-                EXPECT_LE(distance(now, last), dollarMover::kFlySpeed + 0.01f);
+                EXPECT_LE(distance(now, last), 50 + 0.01f) << "at most 50 units a frame";
             }
             last = now;
         }
@@ -147,7 +147,7 @@ TEST_F(FlyingDollar, IsFlungThenChasesTheDisplayAtFiftyAFrame) {
         EXPECT_GE(flung, 18) << seed;
         EXPECT_LE(flung, 44) << seed;
         EXPECT_TRUE(displayMoved);
-        EXPECT_LT(distance(last, where(display)), dollarMover::kFlySpeed + 0.01f)
+        EXPECT_LT(distance(last, where(display)), 50 + 0.01f)
             << "it vanished at the display's new place";
         scene.destroy(display);
         engine.tick(kFrame);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "content/content.h"
 #include "engine/engine.h"
 #include "engine/scene/game_object.h"
@@ -91,6 +93,25 @@ TEST_F(LoadingBar, FillsInRandomStepsAndLoadsTheGameSceneOnce) {
         EXPECT_GE(scheduledAt, 2.0) << "seed " << seed;
         EXPECT_LT(scheduledAt, 8.0) << "seed " << seed;
     }
+}
+
+TEST_F(LoadingBar, EachStepRaisesTheTargetByFiveToFifteenHundredths) {
+    engine.sceneManager().loadSceneNow(0);
+    frame();
+    ASSERT_NE(loader(), nullptr);
+    Loader& l = *loader();
+    float least = 1, most = 0;
+    for (int i = 0; i < 2000; ++i) {
+        float before = l.incrFloat;
+        l.increaser();
+        float step = l.incrFloat - before;
+        least = std::min(least, step);
+        most = std::max(most, step);
+    }
+    EXPECT_GE(least, 0.05f - 1e-5f);
+    EXPECT_LE(most, 0.15f + 1e-5f);
+    EXPECT_LT(least, 0.06f) << "the whole range is drawn";
+    EXPECT_GT(most, 0.14f);
 }
 
 TEST_F(LoadingBar, RisesFromTheFillTheSceneGaveIt) {
