@@ -10,6 +10,7 @@ packages=(
   libstb-dev fonts-dejavu-core
   imagemagick  # the screen tour's contact sheet
   xvfb  # the start-up benchmark's X server
+  gnuplot-nox  # the level-balance chart
 )
 
 missing=()

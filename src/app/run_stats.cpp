@@ -10,8 +10,10 @@
 #include "game/cars.h"
 #include "game/infoGetter.h"
 #include "progress/saved_progress.h"
+#include "ui/UiManager.h"
 
 void RunStats::afterFrame(engine::Engine& engine) {
+    ++frame_;
     engine::SceneManager& scenes = engine.sceneManager();
     const int gameLoads = scenes.loadCount(content::kGameScene);
     const int allLoads = gameLoads + scenes.loadCount(content::kLoadingScene);
@@ -22,14 +24,17 @@ void RunStats::afterFrame(engine::Engine& engine) {
             scores_.push_back(lastScore_);
             payouts_.push_back(money - moneyAtPopup_ -
                                cars::kPickupDollars * (pickups_ - pickupsAtPopup_));
+            playSeconds_.push_back(startedAt_ < 0 ? 0.0 : (popupAt_ - startedAt_) / 60.0);
         }
         popupSeen_ = false;
+        startedAt_ = popupAt_ = -1;
         labels_.clear();
         gameLoads_ = gameLoads;
     }
     if (allLoads != allLoads_) {
         allLoads_ = allLoads;
         level_ = engine.scene().findObjectOfType<GameManager>(true);
+        gate_ = engine.scene().findObjectOfType<UiManager>(true);
         GameManager* gm = level_.get();
         engine::Transform* holder =
             gm && gm->frontCanvas ? gm->frontCanvas->transform().find("TxtPos") : nullptr;
@@ -41,10 +46,12 @@ void RunStats::afterFrame(engine::Engine& engine) {
     if (over && !wasGameOver_) ++crashes_;
     wasGameOver_ = over;
     if (!gm) return;
+    if (UiManager* ui = gate_.get(); ui && ui->gameIsStarted && startedAt_ < 0) startedAt_ = frame_;
     countPickups();
     bool popup = (gm->failPop && gm->failPop->activeSelf()) ||
                  (gm->clearPop && gm->clearPop->activeSelf());
     if (popup && !popupSeen_) {
+        popupAt_ = frame_;
         moneyAtPopup_ = progress::Progress(engine.prefs()).money();
         pickupsAtPopup_ = pickups_;
     }
