@@ -107,6 +107,9 @@ GameObject& impactBurst(Scene& s, std::string name, float strength) {
     sparks.drag = 1.8f;
     sparks.velocityStretch = 0.045f;
     sparks.simulationSpace = ParticleSpace::World;
+    sparks.collideWithFloor = true;
+    sparks.floorHeight = 0.05f;
+    sparks.bounce = 0.5f;
     sparks.colorOverLifetime = kSparkColours;
 
     ParticleSystem& debris = system(s, at, "debris", kFxShard, ParticleBlend::Alpha);
@@ -122,6 +125,11 @@ GameObject& impactBurst(Scene& s, std::string name, float strength) {
     debris.gravity = {0, -24, 0};
     debris.drag = 0.4f;
     debris.simulationSpace = ParticleSpace::World;
+    // Pieces land on the road and skid to a stop instead of sinking into it.
+    debris.collideWithFloor = true;
+    debris.floorHeight = 0.2f;
+    debris.bounce = 0.35f;
+    debris.floorGrip = 0.02f;
     debris.startPalette = {Color::hex(0x2B2D33), Color::hex(0x3B3F4A), Color::hex(0x596270),
                            Color::hex(0x8FA7BF), Color::hex(0xC9D6E3)};
     debris.colorOverLifetime = {Keys{{0, Color::white()}, {0.7f, Color::white()},

@@ -215,6 +215,35 @@ TEST_F(Particles, GravityPullsAndDragSlows) {
     EXPECT_NEAR(ps.particles()[0].velocity.length(), 8 * std::exp(-1.0f), 1e-3f);
 }
 
+TEST_F(Particles, AFloorStopsTheFallBouncesAndBrakesTheSlide) {
+    ps.playOnEnable = false;
+    ps.startLifetime = {10, 10};
+    ps.direction = {1, -1, 0};
+    ps.coneAngle = 0;
+    ps.startSpeed = {8, 8};
+    ps.gravity = {0, -10, 0};
+    ps.collideWithFloor = true;
+    ps.floorHeight = -1;
+    ps.bounce = 0.5f;
+    ps.floorGrip = 0.1f;
+    ps.emit(1);
+    bool bounced = false;
+    float lowest = 0;
+    for (int i = 0; i < 60; ++i) {
+        frames(1);
+        const auto& p = ps.particles()[0];
+        lowest = std::min(lowest, p.position.y);
+        bounced = bounced || p.velocity.y > 1;
+    }
+    EXPECT_GE(lowest, -1) << "never through the floor";
+    EXPECT_TRUE(bounced);
+    frames(240);
+    const auto& p = ps.particles()[0];
+    EXPECT_EQ(p.position.y, -1) << "at rest on it";
+    EXPECT_EQ(p.velocity.y, 0);
+    EXPECT_LT(std::abs(p.velocity.x), 0.1f) << "the slide has stopped";
+}
+
 TEST_F(Particles, LocalParticlesRideWithTheEmitterAndWorldOnesStay) {
     for (auto space : {engine::ParticleSpace::Local, engine::ParticleSpace::World}) {
         ps.clear();

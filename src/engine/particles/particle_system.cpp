@@ -88,6 +88,7 @@ void ParticleSystem::simulate(float seconds) {
         p.velocity = (p.velocity + g * seconds) * keep;
         p.position += p.velocity * seconds;
         p.rotation += p.angularVelocity * seconds;
+        if (collideWithFloor && p.position.y < floorHeight) land(p, seconds);
     }
     std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
 
@@ -200,9 +201,21 @@ void ParticleSystem::spawn(int count, Vec3 emitter, float age) {
             p.velocity = (p.velocity + g * age) * keep;
             p.position += p.velocity * age;
             p.rotation += p.angularVelocity * age;
+            if (collideWithFloor && p.position.y < floorHeight) land(p, age);
         }
         particles_.push_back(p);
     }
+}
+
+void ParticleSystem::land(Particle& p, float seconds) const {
+    p.position.y = floorHeight;
+    if (p.velocity.y < 0) p.velocity.y = -p.velocity.y * bounce;
+    // A hop lower than a frame or two of gravity is rest, not an endless patter.
+    if (p.velocity.y < std::abs(gravity.y) * seconds * 2) p.velocity.y = 0;
+    const float keep = std::pow(std::clamp(floorGrip, 0.0f, 1.0f), seconds);
+    p.velocity.x *= keep;
+    p.velocity.z *= keep;
+    p.angularVelocity *= keep;
 }
 
 float ParticleSystem::sizeOf(const Particle& p) const {

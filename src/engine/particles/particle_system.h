@@ -110,6 +110,13 @@ public:
     /// Share of its speed a particle loses each second (exponential): 0 none, 3 most of it.
     float drag = 0;
     ParticleSpace simulationSpace = ParticleSpace::Local;
+    /// A floor particles land on: a plane at `floorHeight` on the simulation space's y axis.
+    /// They bounce off it keeping `bounce` of their downward speed, and while on it keep
+    /// `floorGrip` of their sliding speed and spin each second (0 stops them dead).
+    bool collideWithFloor = false;
+    float floorHeight = 0;
+    float bounce = 0.3f;
+    float floorGrip = 0.05f;
 
     // --- Over each particle's lifetime (0 at birth, 1 at death) ---------------------
     /// Multiplies the start size.
@@ -170,6 +177,7 @@ public:
 
 private:
     void seedOnce();
+    void land(Particle& p, float seconds) const;
     // `count` particles leaving `emitter` (simulation space for world systems) `age` seconds ago.
     void spawn(int count, Vec3 emitter, float age);
 
