@@ -71,6 +71,8 @@ std::string replayCommand(const Options& opt, const std::string& viewer) {
     c += " --ads " + opt.ads + " --ad-viewer " + viewer;
     if (opt.offline) c += " --offline";
     if (opt.startScene) c += " --start-scene " + std::to_string(*opt.startScene);
+    // The record starts from a fresh folder; the level it was played from is set the same way.
+    if (opt.startLevel) c += " --start-level " + std::to_string(*opt.startLevel);
     if (opt.windowWidth && opt.windowHeight)
         c += " --window-size " + std::to_string(*opt.windowWidth) + "x" +
              std::to_string(*opt.windowHeight);
@@ -212,6 +214,7 @@ int main(int argc, char** argv) {
                                        .seed = static_cast<uint32_t>(opt.seed.value_or(0)),
                                        .viewer = viewer});
     content::registerAll(engine);
+    if (opt.startLevel) prefs->setInt(progress::key::kLevel, *opt.startLevel);
     engine.sceneManager().loadSceneNow(opt.startScene.value_or(content::kLoadingScene));
     if (tour) {
         TourResult result = runTour(engine, *backend, opt.tour);
@@ -228,7 +231,6 @@ int main(int argc, char** argv) {
         return 0;
     }
     installSaveNotice(engine);
-
 
     PointerFeed pointer;
     AutoPlayer bot;

@@ -30,7 +30,7 @@ const char* usageText() {
            "                [--start-scene N] [--dump-prefs] [--report] [--help]\n"
            "                [--ads MODE] [--ad-viewer POLICY] [--offline] [--screenshot FILE]\n"
            "                [--window-size WxH] [--tour DIR] [--no-effects] [--record FILE]\n"
-           "                [--bot-reaction S] [--bot-scatter S]\n"
+           "                [--bot-reaction S] [--bot-scatter S] [--start-level N]\n"
            "  --headless      run without a window, as fast as possible, 1/60 s per frame\n"
            "  --frames N      stop after N frames (headless default: 600)\n"
            "  --seed N        seed the random generator (32-bit integer)\n"
@@ -44,6 +44,7 @@ const char* usageText() {
            "  --bot-scatter S    each reaction S seconds earlier or later, seeded (default 0)\n"
            "  --levels N      stop after N level ends (without --frames: no 600-frame stop)\n"
            "  --start-scene N open scene N (0 loading, 1 game) instead of the loading scene\n"
+           "  --start-level N save level N as reached before play starts (balance runs)\n"
            "  --dump-prefs    print every saved key as key<TAB>int|string<TAB>value and exit\n"
            "  --report        print a JSON summary of the run as the last line\n"
            "  --ads MODE      how the ad network answers: fill (default), nofill, fail-open,\n"
@@ -142,6 +143,15 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             }
             (a == "--bot-reaction" ? o.botReaction : o.botScatter) = seconds;
             o.autoplay = true;
+        } else if (a == "--start-level") {
+            if (!value(v)) return r;
+            int32_t n = 0;
+            if (!parseNumber<int32_t>(v, n, 1, std::numeric_limits<int32_t>::max())) {
+                r.error = "bad value for --start-level: '" + printable(v) +
+                          "' (a whole number, 1 or more)";
+                return r;
+            }
+            o.startLevel = n;
         } else if (a == "--levels") {
             if (!value(v)) return r;
             int64_t n = 0;

@@ -26,6 +26,7 @@ struct Options {
     bool offline = false;
     std::string screenshot;  // PNG of the frame given by --frames, else the last; empty: none
     std::optional<int32_t> startScene;  // build index to open with; empty: the loading scene
+    std::optional<int32_t> startLevel;  // written as the saved level before the first scene
     bool autoplayTriple = false;  // the bot also presses the x3 button before claiming
     float botReaction = 0;  // seconds from a safe gap to the bot's tap
     float botScatter = 0;   // how far each reaction strays either way, seconds

@@ -132,9 +132,16 @@ std::string runReport(engine::Engine& engine, int64_t frames, const RunStats& st
     for (const std::string& o : stats.outcomes()) outcomes.push_back(JsonObject::quote(o));
     for (int v : stats.scores()) scores.push_back(std::to_string(v));
     for (int v : stats.payouts()) payouts.push_back(std::to_string(v));
+    std::vector<std::string> play;
+    for (double v : stats.playSeconds()) {
+        char buf[32];
+        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+        play.emplace_back(buf, ec == std::errc() ? end : buf);
+    }
     j.addRaw("outcomes", jsonArray(outcomes))
         .addRaw("endScores", jsonArray(scores))
         .addRaw("payouts", jsonArray(payouts))
+        .addRaw("playSeconds", jsonArray(play))
         .add("pickups", stats.pickups());
     if (adnet::AdNetwork* ads = adnet::AdNetwork::find(engine.scene())) {
         adnet::Stats s = ads->stats();

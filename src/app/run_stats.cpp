@@ -1,6 +1,8 @@
 #include "app/run_stats.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "content/content.h"
 #include "engine/engine.h"
@@ -10,8 +12,10 @@
 #include "game/cars.h"
 #include "game/infoGetter.h"
 #include "progress/saved_progress.h"
+#include "ui/UiManager.h"
 
 void RunStats::afterFrame(engine::Engine& engine) {
+    ++frame_;
     engine::SceneManager& scenes = engine.sceneManager();
     const int gameLoads = scenes.loadCount(content::kGameScene);
     const int allLoads = gameLoads + scenes.loadCount(content::kLoadingScene);
@@ -20,16 +24,22 @@ void RunStats::afterFrame(engine::Engine& engine) {
             int money = progress::Progress(engine.prefs()).money();
             outcomes_.push_back(infoGetter::canGoNext ? "cleared" : "failed");
             scores_.push_back(lastScore_);
-            payouts_.push_back(money - moneyAtPopup_ -
-                               cars::kPickupDollars * (pickups_ - pickupsAtPopup_));
+            // Wide, as a stored balance may sit anywhere in the int range.
+            const int64_t grew = int64_t{money} - moneyAtPopup_ -
+                                 int64_t{cars::kPickupDollars} * (pickups_ - pickupsAtPopup_);
+            payouts_.push_back(static_cast<int>(std::clamp<int64_t>(
+                grew, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())));
+            playSeconds_.push_back(startedAt_ < 0 ? 0.0 : (popupAt_ - startedAt_) / 60.0);
         }
         popupSeen_ = false;
+        startedAt_ = popupAt_ = -1;
         labels_.clear();
         gameLoads_ = gameLoads;
     }
     if (allLoads != allLoads_) {
         allLoads_ = allLoads;
         level_ = engine.scene().findObjectOfType<GameManager>(true);
+        gate_ = engine.scene().findObjectOfType<UiManager>(true);
         GameManager* gm = level_.get();
         engine::Transform* holder =
             gm && gm->frontCanvas ? gm->frontCanvas->transform().find("TxtPos") : nullptr;
@@ -41,10 +51,12 @@ void RunStats::afterFrame(engine::Engine& engine) {
     if (over && !wasGameOver_) ++crashes_;
     wasGameOver_ = over;
     if (!gm) return;
+    if (UiManager* ui = gate_.get(); ui && ui->gameIsStarted && startedAt_ < 0) startedAt_ = frame_;
     countPickups();
     bool popup = (gm->failPop && gm->failPop->activeSelf()) ||
                  (gm->clearPop && gm->clearPop->activeSelf());
     if (popup && !popupSeen_) {
+        popupAt_ = frame_;
         moneyAtPopup_ = progress::Progress(engine.prefs()).money();
         pickupsAtPopup_ = pickups_;
     }

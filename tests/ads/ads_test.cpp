@@ -291,6 +291,23 @@ TEST(AdmobManager, AppOpenShowsWhenFirstLoadedAndAtEachReturnAfterReloading) {
     EXPECT_EQ(run.net.stats().shownOf(Format::AppOpen), 2);
 }
 
+// Only the return to the foreground shows the app-open advert; leaving for the background
+// does not, each told on frames of its own.
+TEST(AdmobManager, AppOpenShowsOnTheReturnNotOnTheLeaving) {
+    AdRun run;
+    run.frames(kSettle);  // the first one has come and gone, and another is loaded
+    ASSERT_FALSE(run.overlayUp());
+    ASSERT_EQ(run.net.stats().shownOf(Format::AppOpen), 1);
+    run.engine.lifecycle().raise(engine::AppState::Background);
+    run.frames(30);
+    EXPECT_FALSE(run.overlayUp()) << "not when the game goes to the background";
+    EXPECT_EQ(run.net.stats().shownOf(Format::AppOpen), 1);
+    run.engine.lifecycle().raise(engine::AppState::Foreground);
+    run.frames(3);
+    EXPECT_TRUE(run.overlayUp()) << "when it comes back";
+    EXPECT_EQ(run.net.stats().shownOf(Format::AppOpen), 2);
+}
+
 TEST(AdmobManager, ReturningDuringTheFirstLoadShowsOnlyWhenItArrives) {
     AdRun run({.mode = adnet::Mode::Slow});
     run.frames(60);
@@ -306,7 +323,12 @@ TEST(AdmobManager, ReturningDuringTheFirstLoadShowsOnlyWhenItArrives) {
 
 TEST(AdmobManager, UnitIdsFollowIsTestAd) {
     for (bool test : {false, true}) {
-        const ad_units::Units& u = test ? ad_units::kTest : ad_units::kProduction;
+        // The network's published test units, letter for letter.
+        const ad_units::Units published{"ca-app-pub-3940256099942544/6300978111",
+                                        "ca-app-pub-3940256099942544/1033173712",
+                                        "ca-app-pub-3940256099942544/5354046379",
+                                        "ca-app-pub-3940256099942544/3419835294"};
+        const ad_units::Units& u = test ? published : ad_units::kProduction;
         AdRun run;
         run.frames(1);
         run.adapter().IsTestAd = test;  // before the network is ready and the loads begin

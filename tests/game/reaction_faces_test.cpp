@@ -17,6 +17,7 @@
 #include "game/dollarMover.h"
 #include "game/emojiFollow.h"
 #include "game/infoGetter.h"
+#include "scene_fixture.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ float distance(Vec2 a, Vec2 b) {
     return std::hypot(a.x - b.x, a.y - b.y);
 }
 
-struct ReactionFaces : ::testing::Test {
+struct ReactionFaces : ::testing::Test, SceneSteps<ReactionFaces> {
     engine::Engine engine;
     engine::Scene& scene = engine.scene();
 
@@ -44,13 +45,10 @@ struct ReactionFaces : ::testing::Test {
         gm().frontCanvas->transform().find("levelUI")->gameObject().setActive(true);
     }
     void TearDown() override { infoGetter::canGoNext = false; }
-    GameManager& gm() { return *scene.findObjectOfType<GameManager>(); }
-    void frame(int n = 1) {
-        for (int i = 0; i < n; ++i) engine.tick(kFrame);
-    }
+    GameManager& gm() { return the<GameManager>(false); }
     Vec2 overCar(const GameObject& car) {
         Vec3 p = engine::Camera::main(scene)->worldToScreenPoint(car.transform().position());
-        return Vec2{p.x, p.y} + emojiFollow::kOffset;
+        return Vec2{p.x, p.y} + Vec2{-75, 140};  // 75 to the left of the car, 140 above it
     }
 };
 
@@ -137,7 +135,7 @@ TEST_F(FlyingDollar, IsFlungThenChasesTheDisplayAtFiftyAFrame) {
                 ++flung;
                 moved = moved || !(now == last);
             } else {
-                EXPECT_LE(distance(now, last), dollarMover::kFlySpeed + 0.01f);
+                EXPECT_LE(distance(now, last), 50 + 0.01f) << "at most 50 units a frame";
             }
             last = now;
         }
@@ -147,7 +145,7 @@ TEST_F(FlyingDollar, IsFlungThenChasesTheDisplayAtFiftyAFrame) {
         EXPECT_GE(flung, 18) << seed;
         EXPECT_LE(flung, 44) << seed;
         EXPECT_TRUE(displayMoved);
-        EXPECT_LT(distance(last, where(display)), dollarMover::kFlySpeed + 0.01f)
+        EXPECT_LT(distance(last, where(display)), 50 + 0.01f)
             << "it vanished at the display's new place";
         scene.destroy(display);
         engine.tick(kFrame);

@@ -76,6 +76,30 @@ TEST(LongPlay, ARecordedBotRunReplaysWithoutTheBotToTheSameReport) {
     }
 }
 
+TEST(LongPlay, ABalanceRunStartsFromTheLevelItIsGiven) {
+    fs::path dir = freshDir("start-level");
+    ProgramRun r = runCrossway("--headless --offline --seed 4 --autoplay --start-level 12 --levels 1 --report "
+                               "--data-dir " + dir.string());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::string json = lastLine(r.out);
+    EXPECT_NE(json.find("\"level\":13,"), std::string::npos) << "cleared level 12: " << json;
+    EXPECT_NE(json.find("\"outcomes\":[\"cleared\"]"), std::string::npos) << json;
+    // Level 12 has 21 cars to release: most of a minute from the start gate to the popup.
+    size_t at = json.find("\"playSeconds\":[");
+    ASSERT_NE(at, std::string::npos) << json;
+    double seconds = std::stod(json.substr(at + 15));
+    EXPECT_GT(seconds, 30);
+    EXPECT_LT(seconds, 120);
+    fs::remove_all(dir);
+
+    for (const char* bad : {"--start-level 0", "--start-level x", "--bot-reaction 6",
+                            "--bot-scatter -1", "--bot-reaction soon"}) {
+        ProgramRun b = runCrossway(std::string("--headless ") + bad);
+        EXPECT_EQ(b.exitCode, 2) << bad;
+        EXPECT_NE(b.err.find("bad value for"), std::string::npos) << bad << ": " << b.err;
+    }
+}
+
 TEST(LongPlay, ARecordThatCannotBeWrittenStopsTheRunBeforeTheSave) {
     fs::path dir = freshDir("unwritable");
     ProgramRun r = runCrossway("--headless --frames 5 --record " + (dir / "no" / "run.txt").string() +

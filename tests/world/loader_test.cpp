@@ -1,8 +1,11 @@
 // The loading bar: random steps, a two-second floor, and one load of the game scene.
 
+#include "scene_fixture.h"
 #include "world/Loader.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "content/content.h"
 #include "engine/engine.h"
@@ -15,7 +18,7 @@ namespace {
 
 using engine::GameObject;
 
-struct LoadingBar : ::testing::Test {
+struct LoadingBar : ::testing::Test, SceneSteps<LoadingBar> {
     engine::Engine engine;
     int gameLoads = 0;
 
@@ -33,8 +36,7 @@ struct LoadingBar : ::testing::Test {
         });
     }
     Loader* loader() { return engine.scene().findObjectOfType<Loader>(); }
-    engine::Image* bar() { return engine.scene().find("bar")->getComponent<engine::Image>(); }
-    void frame() { engine.tick(1.0f / 60.0f); }
+    engine::Image* bar() { return at("bar").getComponent<engine::Image>(); }
 };
 
 TEST_F(LoadingBar, NeverSchedulesTheLoadBeforeTwoSecondsWhateverTheSteps) {
@@ -91,6 +93,25 @@ TEST_F(LoadingBar, FillsInRandomStepsAndLoadsTheGameSceneOnce) {
         EXPECT_GE(scheduledAt, 2.0) << "seed " << seed;
         EXPECT_LT(scheduledAt, 8.0) << "seed " << seed;
     }
+}
+
+TEST_F(LoadingBar, EachStepRaisesTheTargetByFiveToFifteenHundredths) {
+    engine.sceneManager().loadSceneNow(0);
+    frame();
+    ASSERT_NE(loader(), nullptr);
+    Loader& l = *loader();
+    float least = 1, most = 0;
+    for (int i = 0; i < 2000; ++i) {
+        float before = l.incrFloat;
+        l.increaser();
+        float step = l.incrFloat - before;
+        least = std::min(least, step);
+        most = std::max(most, step);
+    }
+    EXPECT_GE(least, 0.05f - 1e-5f);
+    EXPECT_LE(most, 0.15f + 1e-5f);
+    EXPECT_LT(least, 0.06f) << "the whole range is drawn";
+    EXPECT_GT(most, 0.14f);
 }
 
 TEST_F(LoadingBar, RisesFromTheFillTheSceneGaveIt) {

@@ -19,6 +19,7 @@
 #include "engine/services/random.h"
 #include "game/GameManager.h"
 #include "game/cars.h"
+#include "scene_fixture.h"
 #include "ui/vibration_demo.h"
 #include "world/vehicleController.h"
 
@@ -27,7 +28,7 @@ namespace {
 using engine::GameObject;
 using engine::Vec3;
 
-struct Traffic : ::testing::Test {
+struct Traffic : ::testing::Test, SceneSteps<Traffic> {
     engine::RecordingHaptics haptics;
     engine::Engine engine{{nullptr, nullptr, nullptr, nullptr, nullptr, &haptics}};
     engine::Scene& scene = engine.scene();
@@ -53,9 +54,6 @@ struct Traffic : ::testing::Test {
         frame();  // the controller reads no level here: set its values by hand
         gm->speedOfVehicle = 6;
         gm->difBtwCars = 9;
-    }
-    void frame(int n = 1) {
-        for (int i = 0; i < n; ++i) engine.tick(1.0f / 60.0f);
     }
     GameObject& vehicle(float yaw, Vec3 at) {
         GameObject* v = scene.instantiate("vehicles/sedan");
