@@ -11,6 +11,7 @@ packages=(
   imagemagick  # the screen tour's contact sheet
   xvfb  # the start-up benchmark's X server
   gnuplot-nox  # the level-balance chart
+  sqlite3 clang libclang-rt-dev  # the reliability campaign's checks and fuzzers
 )
 
 missing=()

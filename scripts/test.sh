@@ -12,3 +12,5 @@ ctest --preset asan -j "$jobs"
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j "$jobs"
 ctest --preset tsan -j "$jobs"
+# A minute of the reliability campaign: kills, damaged files, bad values, faults, fuzzing, soak.
+./scripts/reliability.sh 60

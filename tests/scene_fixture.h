@@ -92,14 +92,25 @@ struct SceneSteps {
     void tap(const engine::GameObject& o) { tap(&o); }
     void tap(const std::string& path) { tap(&at(path)); }
     void tap(const char* path) { tap(std::string(path)); }
-    /// A quick click on the middle of `o`: down and up within one frame.
-    void click(const engine::GameObject* o) {
-        engine::Vec2 p = screenPointOf(found(o, "the element clicked"));
-        eng().input().pressAt(p);
-        eng().input().releaseAt(p);
+    template <class T>
+    void tap(const engine::Ref<T>& r) {
+        tap(objectOf(r.get()));
+    }
+    /// A quick click at a screen point: down and up within one frame.
+    void clickAt(engine::Vec2 px) {
+        eng().input().pressAt(px);
+        eng().input().releaseAt(px);
         frame();
     }
+    /// A quick click on the middle of `o`.
+    void click(const engine::GameObject* o) { clickAt(screenPointOf(found(o, "the element clicked"))); }
+    void click(const engine::GameObject& o) { click(&o); }
     void click(const std::string& path) { click(&at(path)); }
+    void click(const char* path) { click(std::string(path)); }
+    template <class T>
+    void click(const engine::Ref<T>& r) {
+        click(objectOf(r.get()));
+    }
     /// A point on the screen with no interface element under it.
     engine::Vec2 openSpot() {
         const engine::Screen& screen = eng().screen();
@@ -118,6 +129,10 @@ struct SceneSteps {
 
 private:
     engine::Engine& eng() { return static_cast<Fixture&>(*this).engine; }
+    static const engine::GameObject* objectOf(const engine::GameObject* o) { return o; }
+    static const engine::GameObject* objectOf(const engine::Component* c) {
+        return c ? &c->gameObject() : nullptr;
+    }
 };
 
 // --- The game scene --------------------------------------------------------------------------

@@ -232,7 +232,6 @@ int main(int argc, char** argv) {
     }
     installSaveNotice(engine);
 
-
     PointerFeed pointer;
     AutoPlayer bot;
     DemoNarrator narrator;

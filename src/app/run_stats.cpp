@@ -1,6 +1,8 @@
 #include "app/run_stats.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "content/content.h"
 #include "engine/engine.h"
@@ -22,8 +24,11 @@ void RunStats::afterFrame(engine::Engine& engine) {
             int money = progress::Progress(engine.prefs()).money();
             outcomes_.push_back(infoGetter::canGoNext ? "cleared" : "failed");
             scores_.push_back(lastScore_);
-            payouts_.push_back(money - moneyAtPopup_ -
-                               cars::kPickupDollars * (pickups_ - pickupsAtPopup_));
+            // Wide, as a stored balance may sit anywhere in the int range.
+            const int64_t grew = int64_t{money} - moneyAtPopup_ -
+                                 int64_t{cars::kPickupDollars} * (pickups_ - pickupsAtPopup_);
+            payouts_.push_back(static_cast<int>(std::clamp<int64_t>(
+                grew, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())));
             playSeconds_.push_back(startedAt_ < 0 ? 0.0 : (popupAt_ - startedAt_) / 60.0);
         }
         popupSeen_ = false;

@@ -23,12 +23,13 @@
 #include "game/AbriviateNumber.h"
 #include "game/GameManager.h"
 #include "game/infoGetter.h"
+#include "scene_fixture.h"
 
 namespace {
 
 using engine::GameObject;
 
-struct LevelEnd : ::testing::Test {
+struct LevelEnd : ::testing::Test, SceneSteps<LevelEnd> {
     engine::FixedNetwork network;
     engine::RecordingScreen screen;
     engine::Engine engine{{nullptr, nullptr, &network, nullptr, &screen}};
@@ -57,10 +58,7 @@ struct LevelEnd : ::testing::Test {
         frame();
         return gm();
     }
-    GameManager& gm() { return *engine.scene().findObjectOfType<GameManager>(true); }
-    void frame(int n = 1) {
-        for (int i = 0; i < n; ++i) engine.tick(1.0f / 60.0f);
-    }
+    GameManager& gm() { return the<GameManager>(); }
     static bool shown(const engine::Ref<GameObject>& o) { return o && o->activeSelf(); }
     static int shownChildren(GameObject& parent) {
         int n = 0;
@@ -72,16 +70,6 @@ struct LevelEnd : ::testing::Test {
         GameObject* o = engine.scene().find(name);
         EXPECT_NE(o, nullptr) << name;
         return *o;
-    }
-    // A player's tap on the middle of an element.
-    void tap(GameObject& o) {
-        auto* rt = o.getComponent<engine::RectTransform>();
-        engine::Vec2 px = engine::Canvas::of(o)->canvasToScreen(rt->canvasRect().center(),
-                                                                screen.width(), screen.height());
-        engine.input().pressAt(px);
-        frame();
-        engine.input().releaseAt(px);
-        frame();
     }
     static float alpha(GameObject& o) { return o.getComponent<engine::Image>()->color().a; }
 

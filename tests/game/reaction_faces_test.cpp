@@ -17,6 +17,7 @@
 #include "game/dollarMover.h"
 #include "game/emojiFollow.h"
 #include "game/infoGetter.h"
+#include "scene_fixture.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ float distance(Vec2 a, Vec2 b) {
     return std::hypot(a.x - b.x, a.y - b.y);
 }
 
-struct ReactionFaces : ::testing::Test {
+struct ReactionFaces : ::testing::Test, SceneSteps<ReactionFaces> {
     engine::Engine engine;
     engine::Scene& scene = engine.scene();
 
@@ -41,13 +42,12 @@ struct ReactionFaces : ::testing::Test {
         engine.sceneManager().loadSceneNow(content::kGameScene);
         frame();
         // The level's interface, as once play has started.
-        gm().frontCanvas->transform().find("levelUI")->gameObject().setActive(true);
+        found(found(gm().frontCanvas.get(), "frontCanvas").transform().find("levelUI"), "levelUI")
+            .gameObject()
+            .setActive(true);
     }
     void TearDown() override { infoGetter::canGoNext = false; }
-    GameManager& gm() { return *scene.findObjectOfType<GameManager>(); }
-    void frame(int n = 1) {
-        for (int i = 0; i < n; ++i) engine.tick(kFrame);
-    }
+    GameManager& gm() { return the<GameManager>(false); }
     Vec2 overCar(const GameObject& car) {
         Vec3 p = engine::Camera::main(scene)->worldToScreenPoint(car.transform().position());
         return Vec2{p.x, p.y} + Vec2{-75, 140};  // 75 to the left of the car, 140 above it

@@ -24,6 +24,7 @@
 #include "game/infoGetter.h"
 #include "garage/scrollScript.h"
 #include "garage/storeController.h"
+#include "scene_fixture.h"
 #include "ui/UiManager.h"
 
 namespace {
@@ -47,7 +48,7 @@ const char* pageOf(int car) {
                        : "Page5";
 }
 
-struct Garage : ::testing::Test {
+struct Garage : ::testing::Test, SceneSteps<Garage> {
     engine::FixedNetwork network;
     engine::RecordingLog log;
     engine::RecordingScreen screen{540, 960};  // half size: every press is scaled to the canvas
@@ -61,15 +62,11 @@ struct Garage : ::testing::Test {
     }
     void TearDown() override { infoGetter::canGoNext = false; }
 
-    void frame(int n = 1) {
-        for (int i = 0; i < n; ++i) engine.tick(kFrame);
-    }
-    engine::Scene& scene() { return engine.scene(); }
     /// Loads the scene and opens the garage from the home screen; the slots settle a frame later.
     void open() {
         engine.sceneManager().loadSceneNow(content::kGameScene);
         frame();
-        tap("homeCanvas/garageBtn");
+        click("homeCanvas/garageBtn");
         frame();
     }
     void own(std::initializer_list<int> cars) {
@@ -79,26 +76,10 @@ struct Garage : ::testing::Test {
         for (int n = first; n <= last; ++n) own({n});
     }
 
-    storeController& store() { return *scene().findObjectOfType<storeController>(); }
-    scrollScript& view() { return *scene().findObjectOfType<scrollScript>(); }
-    UiManager& ui() { return *scene().findObjectOfType<UiManager>(true); }
+    storeController& store() { return the<storeController>(false); }
+    scrollScript& view() { return the<scrollScript>(false); }
+    UiManager& ui() { return the<UiManager>(); }
 
-    Vec2 screenPointOf(const GameObject& o) {
-        const auto* rt = o.getComponent<engine::RectTransform>();
-        engine::Rect r = rt->canvasRect(screen.width(), screen.height());
-        return engine::Canvas::of(o)->canvasToScreen(r.center(), screen.width(), screen.height());
-    }
-    void tap(const GameObject* o) {
-        ASSERT_NE(o, nullptr);
-        Vec2 p = screenPointOf(*o);
-        engine.input().pressAt(p);
-        engine.input().releaseAt(p);
-        frame();
-    }
-    void tap(const char* path) {
-        SCOPED_TRACE(path);
-        tap(scene().find(path));
-    }
     /// A finger put down on `o`, moved by `dx` screen pixels over `frames` frames, lifted.
     void drag(const GameObject& o, float dx, int frames) {
         Vec2 p = screenPointOf(o);
@@ -129,7 +110,7 @@ struct Garage : ::testing::Test {
     /// The car display's shown entries.
     std::vector<std::string> onDisplay() {
         std::vector<std::string> out;
-        for (auto* c : scene().find("objParent")->transform().children())
+        for (auto* c : at("objParent").transform().children())
             if (c->gameObject().activeSelf()) out.push_back(c->gameObject().name());
         return out;
     }
@@ -142,7 +123,7 @@ struct Garage : ::testing::Test {
     /// Texts of the toasts now on the garage screen.
     std::vector<std::string> toasts() {
         std::vector<std::string> out;
-        for (auto* c : scene().find("storeCanvas")->transform().children())
+        for (auto* c : at("storeCanvas").transform().children())
             if (c->gameObject().name() == "AlertText")
                 out.push_back(c->child(0).gameObject().getComponent<engine::Text>()->text());
         return out;
@@ -309,7 +290,7 @@ TEST_F(Garage, WithoutNetworkTheAdvertButtonsOnlySayWhy) {
         SCOPED_TRACE(c.button);
         view().SetPage(c.page);
         view().SetPageSelection(c.page);
-        tap(c.button);
+        click(c.button);
         EXPECT_EQ(toasts(), std::vector<std::string>{kNoNet});
         GameObject* toast = scene().find("storeCanvas/AlertText");
         EXPECT_EQ(toast->getComponent<engine::RectTransform>()->anchoredPosition(),
@@ -328,7 +309,7 @@ TEST_F(Garage, ADollarRouletteChargesAtOnceAndGrantsTheCarItStopsOn) {
     prefs.setInt("money", 250);  // exactly the price
     open();
     storeController& s = store();
-    tap(s.dlrBasedBtnA.get());
+    click(s.dlrBasedBtnA.get());
     double started = engine.time().time();
     EXPECT_FALSE(s.stopProcess);
     EXPECT_EQ(prefs.getInt("money", 0), 0);
@@ -392,7 +373,7 @@ TEST_F(Garage, ADollarTapThatCannotBuyChargesNothing) {
         if (c.spinning) s.afterRewardforCar();
         prefs.setInt("cCrntPage", c.page);
         int money = prefs.getInt("money", 0);
-        tap(s.dlrBasedBtnA.get());
+        click(s.dlrBasedBtnA.get());
         EXPECT_EQ(prefs.getInt("money", 0), money);
         EXPECT_EQ(prefs.getInt("needDlrVal", 0), 250);
         EXPECT_EQ(s.stopProcess, !c.spinning);
@@ -423,7 +404,7 @@ TEST_F(Garage, StoredAmountsAtTheirLimits) {
         prefs.setInt("money", c.money);
         prefs.setInt("needDlrVal", c.price);
         open();
-        tap(store().dlrBasedBtnA.get());
+        click(store().dlrBasedBtnA.get());
         EXPECT_EQ(prefs.getInt("money", 0), c.wantMoney);
         EXPECT_EQ(prefs.getInt("needDlrVal", 0), c.wantPrice);
         spinToEnd();
@@ -453,7 +434,7 @@ TEST_F(Garage, PricesRiseByFiveHundredAcrossBothDollarPages) {
     for (int page : {0, 1, 0}) {
         view().SetPage(page);
         view().SetPageSelection(page);
-        tap(page == 0 ? s.dlrBasedBtnA.get() : s.dlrBasedBtnB.get());
+        click(page == 0 ? s.dlrBasedBtnA.get() : s.dlrBasedBtnB.get());
         EXPECT_EQ(s.pgName, page == 0 ? "Page1" : "Page2");
         spinToEnd();
     }
@@ -488,7 +469,7 @@ TEST_F(Garage, TheLastLockedCarOfAPageIsWonAndItsButtonDims) {
 
     // A dimmed advert button does nothing, even with network.
     view().SetPageSelection(3);
-    tap(s.adBasedUnlockBtn.get());
+    click(s.adBasedUnlockBtn.get());
     EXPECT_TRUE(s.stopProcess);
     EXPECT_TRUE(toasts().empty());
 }
@@ -497,11 +478,11 @@ TEST_F(Garage, TheGarageCannotBeLeftDuringARoulette) {
     open();
     storeController& s = store();
     s.afterRewardforCar();
-    tap(s.backBtn.get());
+    click(s.backBtn.get());
     EXPECT_TRUE(ui().storeCanvas->activeSelf());
     EXPECT_FALSE(ui().homeCanvas->activeSelf());
     spinToEnd();
-    tap(s.backBtn.get());
+    click(s.backBtn.get());
     EXPECT_FALSE(ui().storeCanvas->activeSelf());
     EXPECT_TRUE(ui().homeCanvas->activeSelf());
     EXPECT_TRUE(scene().find("cityParent"));
@@ -513,14 +494,14 @@ TEST_F(Garage, AWinOnOnePageLeavesTheOldMarkOnAnotherUntilTheNextOpening) {
     prefs.setInt("money", 250);
     open();
     EXPECT_EQ(look(34), Look::Selected);
-    tap(store().dlrBasedBtnA.get());
+    click(store().dlrBasedBtnA.get());
     spinToEnd();
     std::optional<int> won = ownedAmong(2, 9, {});
     ASSERT_TRUE(won);
     EXPECT_EQ(look(*won), Look::Selected);
     EXPECT_EQ(look(34), Look::Selected) << "until the slots refresh";
-    tap(store().backBtn.get());
-    tap("homeCanvas/garageBtn");
+    click(store().backBtn.get());
+    click("homeCanvas/garageBtn");
     frame();
     EXPECT_EQ(look(34), Look::Owned);
     EXPECT_EQ(look(*won), Look::Selected);
@@ -688,19 +669,19 @@ TEST_F(Garage, AMismatchedIndicatorIsLeftOutWithAWarning) {
 TEST_F(Garage, TappingASlotPutsAnOwnedCarOnShow) {
     own({4, 12});
     open();
-    tap(slot(7));  // locked
+    click(slot(7));  // locked
     EXPECT_EQ(prefs.getString("recentCar", ""), "car1");
     EXPECT_EQ(onDisplay(), std::vector<std::string>{"car1"});
 
-    tap(slot(4));
+    click(slot(4));
     EXPECT_EQ(prefs.getString("recentCar", ""), "car4");
     EXPECT_EQ(onDisplay(), std::vector<std::string>{"car4"}) << "at once";
     EXPECT_EQ(look(4), Look::Owned) << "the mark moves at the next opening";
     EXPECT_EQ(look(1), Look::Selected);
 
-    tap(store().backBtn.get());
+    click(store().backBtn.get());
     own({21});  // a daily gift while away
-    tap("homeCanvas/garageBtn");
+    click("homeCanvas/garageBtn");
     frame();
     EXPECT_EQ(look(4), Look::Selected);
     EXPECT_EQ(look(1), Look::Owned);
@@ -713,12 +694,12 @@ TEST_F(Garage, ALevelRewardCarShowsSelectedAtTheNextOpening) {
     prefs.setInt("unlockLvlPref", 5);
     prefs.setInt("level", 5);
     open();
-    tap(store().backBtn.get());
+    click(store().backBtn.get());
     // The level end grants a car of the last page and selects it.
     scene().findObjectOfType<GameManager>()->unlockFromLvlPref();
     std::optional<int> won = ownedAmong(31, 36, {});
     ASSERT_TRUE(won);
-    tap("homeCanvas/garageBtn");
+    click("homeCanvas/garageBtn");
     frame();
     EXPECT_EQ(prefs.getInt("unlockLvlPref", 0), 15);
     EXPECT_EQ(look(*won), Look::Selected);

@@ -25,6 +25,7 @@
 #include "game/GameManager.h"
 #include "game/infoGetter.h"
 #include "reward/DailyReward.h"
+#include "scene_fixture.h"
 #include "ui/UiManager.h"
 
 namespace {
@@ -58,7 +59,7 @@ bool shown(const engine::Ref<GameObject>& o) {
     return o && o->activeSelf();
 }
 
-struct DailyGift : ::testing::Test {
+struct DailyGift : ::testing::Test, SceneSteps<DailyGift> {
     ZoneClock clock;
     engine::FixedNetwork network;
     engine::RecordingScreen screen;
@@ -86,12 +87,9 @@ struct DailyGift : ::testing::Test {
         frame();
         return reward();
     }
-    DailyReward& reward() { return *DailyReward::Instance; }
-    GameManager& gm() { return *engine.scene().findObjectOfType<GameManager>(true); }
-    UiManager& ui() { return *engine.scene().findObjectOfType<UiManager>(true); }
-    void frame(int n = 1) {
-        for (int i = 0; i < n; ++i) engine.tick(1.0f / 60.0f);
-    }
+    DailyReward& reward() { return found(DailyReward::Instance.get(), "the daily reward"); }
+    GameManager& gm() { return the<GameManager>(); }
+    UiManager& ui() { return the<UiManager>(); }
     bool advertUp() { return engine.scene().find(adnet::kOverlayName) != nullptr; }
     bool popupOpen() { return shown(gm().rewardCanvas); }
     std::string countDown() {
@@ -104,25 +102,10 @@ struct DailyGift : ::testing::Test {
         return reward().collectRewardText->transform().parent()->child(2).gameObject().activeSelf();
     }
 
-    // A player's tap on the middle of an element.
-    void tap(GameObject& o) {
-        auto* rt = o.getComponent<engine::RectTransform>();
-        engine::Vec2 px = engine::Canvas::of(o)->canvasToScreen(rt->canvasRect().center(),
-                                                                screen.width(), screen.height());
-        engine.input().pressAt(px);
-        frame();
-        engine.input().releaseAt(px);
-        frame();
-    }
-    void tap(const char* path) {
-        GameObject* o = engine.scene().find(path);
-        ASSERT_NE(o, nullptr) << path;
-        tap(*o);
-    }
     void tapGift() { tap("homeCanvas/rewardBtn"); }
     static float alpha(GameObject& o) { return o.getComponent<engine::Image>()->color().a; }
-    GameObject& triple() { return *engine.scene().find("moneyReward/x3Button"); }
-    GameObject& collect() { return *engine.scene().find("moneyReward/collectButton"); }
+    GameObject& triple() { return at("moneyReward/x3Button"); }
+    GameObject& collect() { return at("moneyReward/collectButton"); }
 
     void makeDue() {
         prefs.setString("NEXT_DAILY_REWARD_TIME", "");
@@ -135,7 +118,7 @@ struct DailyGift : ::testing::Test {
     }
     std::vector<std::string> shownCars() {
         std::vector<std::string> out;
-        for (auto* t : engine.scene().find("carReward/carParent")->transform().children())
+        for (auto* t : at("carReward/carParent").transform().children())
             if (t->gameObject().activeSelf()) out.push_back(t->gameObject().name());
         return out;
     }
@@ -305,7 +288,7 @@ TEST_F(DailyGift, EveryThirdOpeningOffersALackingCar) {
             if (carTurn) {
                 std::vector<std::string> cars = shownCars();
                 ASSERT_EQ(cars.size(), 1u);
-                EXPECT_EQ(cars[0], r.carToOpn->name());
+                EXPECT_EQ(cars[0], found(r.carToOpn.get(), "the car offered").name());
                 EXPECT_TRUE(c.offered.count(cars[0])) << cars[0];
                 seen.insert(cars[0]);
             }
@@ -328,7 +311,7 @@ TEST_F(DailyGift, CarGiftClaimedOrRefused) {
         makeDue();
         tapGift();
         ASSERT_TRUE(shown(r.carRewardObj));
-        std::string key = r.carToOpn->name();
+        std::string key = found(r.carToOpn.get(), "the car offered").name();
         if (claim) {
             tap("carReward/claimCarButton");
             tap("carReward/claimCarButton");  // before it closes: the same again

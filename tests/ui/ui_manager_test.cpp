@@ -27,6 +27,7 @@
 #include "game/GameManager.h"
 #include "game/infoGetter.h"
 #include "reward/DailyReward.h"
+#include "scene_fixture.h"
 #include "ui/UiManager.h"
 #include "ui/links.h"
 #include "ui/sound_manager.h"
@@ -51,7 +52,7 @@ std::string visitsLeftText(int left) {
 
 // One run of the game, headless, on a half-size screen so that every press goes through the
 // screen-to-canvas conversion. A second run on the same store is a restart.
-struct Game {
+struct Game : SceneSteps<Game> {
     engine::RecordingScreen screen{540, 960};
     engine::RecordingHaptics haptics;
     engine::RecordingUrlOpener urls;
@@ -69,43 +70,19 @@ struct Game {
     UiManager& load() {
         engine.sceneManager().loadSceneNow(content::kGameScene);
         frame();
-        return *engine.scene().findObjectOfType<UiManager>();
+        return the<UiManager>(false);
     }
-    void frame() { engine.tick(kFrame); }
-
-    /// Presses and lets go at a screen point within one frame.
-    void tapAt(engine::Vec2 screenPoint) {
-        engine.input().pressAt(screenPoint);
-        engine.input().releaseAt(screenPoint);
-        frame();
-    }
-    /// Taps the middle of an interface element, where it shows on screen.
-    void tap(const GameObject* element) {
-        ASSERT_NE(element, nullptr);
-        const auto* rt = element->getComponent<engine::RectTransform>();
-        const engine::Canvas* canvas = engine::Canvas::of(*element);
-        ASSERT_TRUE(rt && canvas) << element->name();
-        engine::Rect r = rt->canvasRect(screen.width(), screen.height());
-        tapAt(canvas->canvasToScreen(r.center(), screen.width(), screen.height()));
-    }
-    /// A shown element by name or path.
-    void tap(const char* path) {
-        SCOPED_TRACE(path);
-        tap(engine.scene().find(path));
-    }
-    void tap(const Ref<Button>& button) { tap(&button->gameObject()); }
-    void tap(const Ref<GameObject>& element) { tap(element.get()); }
     /// The middle of the screen, where no screen has a button.
-    void tapEmpty() { tapAt({screen.width() * 0.5f, screen.height() * 0.5f}); }
+    void tapEmpty() { clickAt({screen.width() * 0.5f, screen.height() * 0.5f}); }
 
-    GameManager& gameManager() { return *engine.scene().findObjectOfType<GameManager>(); }
+    GameManager& gameManager() { return the<GameManager>(false); }
 
     /// Runs frames until the start gate opens.
     void openGate(const UiManager& ui) {
         for (int i = 0; i < 120 && !ui.canStart; ++i) frame();
         ASSERT_TRUE(ui.canStart);
     }
-    void openSettings() { tap("homeCanvas/settingBtn"); }
+    void openSettings() { click("homeCanvas/settingBtn"); }
 
     /// The balance as "moneyDisplay" shows it on its first child.
     std::string balanceLabel() {
@@ -231,13 +208,13 @@ TEST_F(HomeScreens, NoPlayWhileAnotherScreenIsOpenOrFromAButtonPress) {
              g.openSettings();
              g.tapEmpty();
          },
-         [](Game& g) { g.tap("settingCanvas/panel/closeBtn"); }},
+         [](Game& g) { g.click("settingCanvas/panel/closeBtn"); }},
         {"garage open",
          [](Game& g) {
-             g.tap("homeCanvas/garageBtn");
+             g.click("homeCanvas/garageBtn");
              g.tapEmpty();
          },
-         [](Game& g) { g.tap("storeCanvas/backBtn"); }},
+         [](Game& g) { g.click("storeCanvas/backBtn"); }},
         {"daily reward popup open",
          [](Game& g) {
              g.gameManager().rewardCanvas->setActive(true);
@@ -246,7 +223,7 @@ TEST_F(HomeScreens, NoPlayWhileAnotherScreenIsOpenOrFromAButtonPress) {
          [](Game& g) { g.gameManager().rewardCanvas->setActive(false); }},
         {"daily gift opened by its button",
          [](Game& g) {
-             g.tap("homeCanvas/rewardBtn");
+             g.click("homeCanvas/rewardBtn");
              g.tapEmpty();
          },
          [](Game&) { DailyReward::Instance->disAbleRewardPop(); }},
@@ -272,14 +249,14 @@ TEST_F(HomeScreens, ScreensOpenAndCloseThroughTheirButtons) {
     game.openSettings();
     EXPECT_TRUE(shown(ui.settingCanvas));
     EXPECT_FALSE(shown(ui.homeCanvas));
-    game.tap("settingCanvas/panel/closeBtn");
+    game.click("settingCanvas/panel/closeBtn");
     EXPECT_FALSE(shown(ui.settingCanvas));
     EXPECT_TRUE(shown(ui.homeCanvas));
 
-    game.tap("homeCanvas/garageBtn");
+    game.click("homeCanvas/garageBtn");
     EXPECT_TRUE(shown(ui.storeCanvas));
     EXPECT_FALSE(shown(ui.homeCanvas));
-    game.tap("storeCanvas/backBtn");
+    game.click("storeCanvas/backBtn");
     EXPECT_FALSE(shown(ui.storeCanvas));
     EXPECT_TRUE(shown(ui.homeCanvas));
     EXPECT_FALSE(ui.gameIsStarted);
@@ -311,7 +288,7 @@ TEST_F(HomeScreens, SwitchesFlipOnlyZeroAndOne) {
         const Ref<Button>& button = ui.*(c.button);
         game.prefs().setInt(c.key, c.before);
         button->gameObject().getComponent<Image>()->setSprite(marker);
-        game.tap(button);
+        game.click(button);
         EXPECT_EQ(game.prefs().getInt(c.key, 0), c.after) << c.key << " " << c.before;
         const engine::Sprite& expected = c.look == On    ? ui.onBtnSprite
                                          : c.look == Off ? ui.offBtnSprite
@@ -325,14 +302,14 @@ TEST_F(HomeScreens, SwitchingVibrationOnIsFeltAtOnceAndOffIsNot) {
     UiManager& ui = game.load();
     game.openSettings();
     game.prefs().setInt("forVibration", 0);
-    game.tap(ui.vibroBtn);
+    game.click(ui.vibroBtn);
     EXPECT_EQ(game.haptics.impacts(), std::vector{engine::Impact::Medium}) << "in the tap's frame";
-    game.tap(ui.vibroBtn);
+    game.click(ui.vibroBtn);
     EXPECT_EQ(game.prefs().getInt("forVibration", 0), 0);
     game.prefs().setInt("forVibration", 7);
-    game.tap(ui.vibroBtn);
-    game.tap(ui.soundBtn);
-    game.tap(ui.musicBtn);
+    game.click(ui.vibroBtn);
+    game.click(ui.soundBtn);
+    game.click(ui.musicBtn);
     EXPECT_EQ(game.haptics.impacts().size(), 1u) << "only switching vibration on is felt";
 }
 
@@ -343,7 +320,7 @@ TEST_F(HomeScreens, SwitchingSoundOffIsSilentAndOnIsHeard) {
     ASSERT_NE(sound, nullptr);
     auto tapHeard = [&](const Ref<Button>& button) {
         for (int i = 0; i < 120 && sound->selfAudioSource->isPlaying(); ++i) game.frame();
-        game.tap(button);
+        game.click(button);
         return sound->selfAudioSource->isPlaying() &&
                sound->selfAudioSource->clip() == sound->buttonClip;
     };
@@ -408,7 +385,7 @@ TEST_F(HomeScreens, TenPaidProfileVisitsThenNoneEvenAfterARestart) {
         UiManager& ui = run.load();
         run.openSettings();
         for (int visit = 1; visit <= 10; ++visit) {
-            run.tap(ui.InstaBtn->transform().gameObject());
+            run.click(ui.InstaBtn->transform().gameObject());
             const int money = 980 + 50 * visit;
             EXPECT_EQ(run.prefs().getInt("instaTap", 0), visit);
             EXPECT_EQ(run.prefs().getInt("money", 0), money) << "visit " << visit;
@@ -420,8 +397,8 @@ TEST_F(HomeScreens, TenPaidProfileVisitsThenNoneEvenAfterARestart) {
             EXPECT_EQ(ui.txtInstTxt->text(), visit < 10 ? visitsLeftText(10 - visit) : kLimitText);
         }
         EXPECT_EQ(colourOf(ui.InstaBtn), kDimmed);
-        run.tap(ui.InstaBtn->transform().gameObject());
-        run.tap(ui.InstaBtn->transform().gameObject());
+        run.click(ui.InstaBtn->transform().gameObject());
+        run.click(ui.InstaBtn->transform().gameObject());
         EXPECT_EQ(run.prefs().getInt("instaTap", 0), 10);
         EXPECT_EQ(run.prefs().getInt("money", 0), 1480);
         EXPECT_EQ(run.balanceLabel(), "1.48k");
@@ -434,7 +411,7 @@ TEST_F(HomeScreens, TenPaidProfileVisitsThenNoneEvenAfterARestart) {
         restarted.openSettings();
         EXPECT_EQ(colourOf(ui.InstaBtn), kDimmed) << "dimmed again as the screen opens";
         EXPECT_EQ(ui.txtInstTxt->text(), kLimitText);
-        restarted.tap(ui.InstaBtn->transform().gameObject());
+        restarted.click(ui.InstaBtn->transform().gameObject());
         EXPECT_EQ(restarted.prefs().getInt("instaTap", 0), 10);
         EXPECT_EQ(restarted.prefs().getInt("money", 0), 1480);
         EXPECT_TRUE(restarted.urls.opened().empty());
@@ -444,11 +421,11 @@ TEST_F(HomeScreens, TenPaidProfileVisitsThenNoneEvenAfterARestart) {
 TEST_F(HomeScreens, LinksOpenTheirAddressesThroughTheUrlService) {
     UiManager& ui = game.load();
     game.openSettings();
-    game.tap(("settingCanvas/panel/privacyBtn"));
-    game.tap(("settingCanvas/panel/rateBtn"));
+    game.click(("settingCanvas/panel/privacyBtn"));
+    game.click(("settingCanvas/panel/rateBtn"));
     ui.AppUrl = "https://example.org/listing";
-    game.tap(("settingCanvas/panel/rateBtn"));
-    game.tap(ui.InstaBtn->transform().gameObject());
+    game.click(("settingCanvas/panel/rateBtn"));
+    game.click(ui.InstaBtn->transform().gameObject());
     EXPECT_EQ(game.urls.opened(),
               (std::vector<std::string>{
                   std::string(links::kPrivacyPolicy), std::string(links::kStoreListing),

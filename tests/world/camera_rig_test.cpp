@@ -10,6 +10,7 @@
 #include "engine/scene/scene.h"
 #include "engine/ui/image.h"
 #include "game/GameManager.h"
+#include "scene_fixture.h"
 #include "world/CameraFollow.h"
 #include "world/CameraManager.h"
 
@@ -18,7 +19,7 @@ namespace {
 using engine::GameObject;
 using engine::Vec3;
 
-struct CameraRig : ::testing::Test {
+struct CameraRig : ::testing::Test, SceneSteps<CameraRig> {
     engine::Engine engine;
     engine::Scene& scene = engine.scene();
     GameManager* gm = nullptr;
@@ -38,9 +39,6 @@ struct CameraRig : ::testing::Test {
         rig->fillImg = fill;
         anchor = &scene.createObject("anchor");
         frame();  // starts
-    }
-    void frame(int n = 1) {
-        for (int i = 0; i < n; ++i) engine.tick(1.0f / 60.0f);
     }
     Vec3 camera() const { return rig->transform().position(); }
 };

@@ -14,13 +14,14 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/services/random.h"
+#include "scene_fixture.h"
 #include "world/cityManage.h"
 
 namespace {
 
 using engine::GameObject;
 
-struct CityTiles : ::testing::Test {
+struct CityTiles : ::testing::Test, SceneSteps<CityTiles> {
     engine::Engine engine;
     engine::Scene& scene = engine.scene();
     GameObject* parent = nullptr;
@@ -38,9 +39,6 @@ struct CityTiles : ::testing::Test {
             t->transform().setPosition({0, 0, z});
         }
         frame();
-    }
-    void frame(int n = 1) {
-        for (int i = 0; i < n; ++i) engine.tick(1.0f / 60.0f);
     }
     void cameraAt(float z) { cam->transform().setPosition({0, 18, z}); }
     std::vector<float> tiles() const {

@@ -1,5 +1,6 @@
 // The loading bar: random steps, a two-second floor, and one load of the game scene.
 
+#include "scene_fixture.h"
 #include "world/Loader.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,7 @@ namespace {
 
 using engine::GameObject;
 
-struct LoadingBar : ::testing::Test {
+struct LoadingBar : ::testing::Test, SceneSteps<LoadingBar> {
     engine::Engine engine;
     int gameLoads = 0;
 
@@ -35,8 +36,7 @@ struct LoadingBar : ::testing::Test {
         });
     }
     Loader* loader() { return engine.scene().findObjectOfType<Loader>(); }
-    engine::Image* bar() { return engine.scene().find("bar")->getComponent<engine::Image>(); }
-    void frame() { engine.tick(1.0f / 60.0f); }
+    engine::Image* bar() { return at("bar").getComponent<engine::Image>(); }
 };
 
 TEST_F(LoadingBar, NeverSchedulesTheLoadBeforeTwoSecondsWhateverTheSteps) {

@@ -19,6 +19,7 @@
 #include "engine/services/random.h"
 #include "game/GameManager.h"
 #include "game/cars.h"
+#include "scene_fixture.h"
 #include "ui/vibration_demo.h"
 #include "world/vehicleController.h"
 
@@ -27,7 +28,7 @@ namespace {
 using engine::GameObject;
 using engine::Vec3;
 
-struct Traffic : ::testing::Test {
+struct Traffic : ::testing::Test, SceneSteps<Traffic> {
     engine::RecordingHaptics haptics;
     engine::Engine engine{{nullptr, nullptr, nullptr, nullptr, nullptr, &haptics}};
     engine::Scene& scene = engine.scene();
@@ -53,9 +54,6 @@ struct Traffic : ::testing::Test {
         frame();  // the controller reads no level here: set its values by hand
         gm->speedOfVehicle = 6;
         gm->difBtwCars = 9;
-    }
-    void frame(int n = 1) {
-        for (int i = 0; i < n; ++i) engine.tick(1.0f / 60.0f);
     }
     GameObject& vehicle(float yaw, Vec3 at) {
         GameObject* v = scene.instantiate("vehicles/sedan");
@@ -182,7 +180,7 @@ TEST_F(Traffic, FirstContactBrakesDropsTheMoneyAndMakesOneSmallCrash) {
     EXPECT_EQ(dropped->transform().parent(), nullptr);
     EXPECT_EQ(haptics.impacts(), (std::vector<engine::Impact>{engine::Impact::Light}));
     ASSERT_NE(scene.find("subCrashEffect"), nullptr);
-    EXPECT_NEAR(scene.find("subCrashEffect")->transform().position().z, 25, 0.2f);
+    EXPECT_NEAR(at("subCrashEffect").transform().position().z, 25, 0.2f);
 
     vc->onCollisionEnter(hit);
     EXPECT_EQ(haptics.impacts().size(), 1u) << "one small crash per vehicle";

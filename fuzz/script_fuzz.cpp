@@ -1,0 +1,32 @@
+// Any bytes as a script: either an error that can be shown, or presses in frame order, a tap
+// alone in its frame, where the screen (or a drag past its edge) allows.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "app/script.h"
+#include "check.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const ScriptParse parsed = parseScript(std::string(reinterpret_cast<const char*>(data), size));
+    if (!parsed.error.empty()) {
+        requireShowable(parsed.error);
+        if (!parsed.taps.empty()) std::abort();
+        return 0;
+    }
+    int64_t last = 0;
+    bool lastWasTap = false;
+    for (const ScriptTap& tap : parsed.taps) {
+        const bool isTap = tap.kind == ScriptTap::Kind::Tap;
+        // In frame order; a tap has its frame to itself.
+        if (tap.frame < last || (tap.frame == last && (isTap || lastWasTap))) std::abort();
+        const double lo = isTap || tap.kind == ScriptTap::Kind::Down ? 0 : -1;
+        if (!(tap.x >= lo && tap.x <= 1 - lo && tap.y >= lo && tap.y <= 1 - lo)) std::abort();
+        last = tap.frame;
+        lastWasTap = isTap;
+    }
+    if (parsed.endFrame && *parsed.endFrame < 1) std::abort();
+    return 0;
+}
