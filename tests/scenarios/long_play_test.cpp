@@ -78,7 +78,7 @@ TEST(LongPlay, ARecordedBotRunReplaysWithoutTheBotToTheSameReport) {
 
 // A window's frames take what they take; the game still steps 1/60 s each, so what the bot
 // played in an (offscreen) window replays headless from the record alone.
-TEST(Window, ABotRunInAWindowReplaysHeadlessToTheSameReport) {
+TEST(Display, ABotRunInAWindowReplaysHeadlessToTheSameReport) {
     fs::path dir = freshDir("window");
     fs::create_directories(dir);
     const std::string record = (dir / "run.txt").string();
