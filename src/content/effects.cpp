@@ -1,20 +1,21 @@
-// Short-lived effects: the crash bursts, the pickup's sparkle, the clear's confetti, the "+20" label of a money pickup, the reaction face,
-// the no-network toast and the burst of dollars of a rewarded advert.
+// Short-lived effects: the crash and knock bursts, the pickup's sparkle, the clear's confetti,
+// the "+20" label of a money pickup, the reaction face, the no-network toast and the burst of
+// dollars of a rewarded advert.
 
 #include "content/effects.h"
 
-#include <array>
+#include <algorithm>
 #include <cmath>
-#include <memory>
 #include <string>
+#include <vector>
 
 #include "content/effect_sprites.h"
 #include "content/palette.h"
 #include "content/ui_kit.h"
 #include "engine/engine.h"
+#include "engine/particles/particle_system.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
-#include "engine/particles/particle_system.h"
 #include "engine/services/random.h"
 #include "engine/ui/animator.h"
 #include "engine/ui/image.h"
