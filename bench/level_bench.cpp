@@ -28,6 +28,7 @@
 #include "platform/baseline.h"
 #include "platform/gl_window.h"
 #include "platform/renderer.h"
+#include "progress/saved_progress.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ LevelRun playOneLevel(int width, int height, AfterTick afterTick) {
     engine::Engine engine({.log = &log, .screen = &screen});
     engine::Random::initState(1);
     adnet::AdNetwork::install(engine, {.seed = 1});
-    engine.prefs().setInt("level", 30);
+    engine.prefs().setInt(progress::key::kLevel, 30);
     content::registerAll(engine);
     engine.sceneManager().loadSceneNow(content::kGameScene);
     const int loadsAtStart = engine.sceneManager().loadCount(content::kGameScene);
