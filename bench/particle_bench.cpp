@@ -26,6 +26,7 @@
 #include "platform/gl_window.h"
 #include "platform/particle_renderer.h"
 #include "platform/renderer.h"
+#include "progress/saved_progress.h"
 
 namespace {
 
@@ -148,7 +149,7 @@ void BusiestLevelWithCrashAndClear(benchmark::State& state) {
     engine::NullLog log;
     engine::RecordingScreen screen(kW, kH);
     engine::Engine engine({.log = &log, .screen = &screen});
-    engine.prefs().setInt("level", 30);  // the most junctions and the fastest traffic
+    engine.prefs().setInt(progress::key::kLevel, 30);  // the most junctions and the fastest traffic
     content::registerAll(engine);
     engine.sceneManager().loadSceneNow(content::kGameScene);
     for (int i = 0; i < 300; ++i) engine.tick(kFrame);

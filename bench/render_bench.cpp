@@ -27,6 +27,7 @@
 #include "platform/baseline.h"
 #include "platform/gl_window.h"
 #include "platform/renderer.h"
+#include "progress/saved_progress.h"
 
 extern char** environ;
 
@@ -169,7 +170,7 @@ void BusiestLevelFrame(benchmark::State& state) {
     engine::NullLog log;
     engine::RecordingScreen screen(w, h);
     engine::Engine engine({.log = &log, .screen = &screen});
-    engine.prefs().setInt("level", 30);
+    engine.prefs().setInt(progress::key::kLevel, 30);
     content::registerAll(engine);
     engine.sceneManager().loadSceneNow(content::kGameScene);
     constexpr float kFrame = 1.0f / 60.0f;

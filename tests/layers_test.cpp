@@ -27,15 +27,23 @@ std::string read(const fs::path& p) {
     return s.str();
 }
 
-// Rows "| `from` | `to` | reason |" of the table headed "| from | includes | because |".
-std::map<Edge, std::string> allowedEdges() {
-    std::map<Edge, std::string> edges;
+struct Rule {
+    std::set<std::string> headers;  // file names in the target folder; empty: any
+    std::string reason;
+};
+
+// Rows "| `from` | `to` | `a.h` `b.h` or any | reason |" of the table headed
+// "| from | includes | headers | because |".
+std::map<Edge, Rule> allowedEdges() {
+    std::map<Edge, Rule> edges;
     std::istringstream readme(read(kRoot / "README.md"));
     std::string line;
     bool inTable = false;
-    const std::regex row(R"(^\|\s*`([a-z]+)`\s*\|\s*`([a-z]+)`\s*\|(.*)\|\s*$)");
+    const std::regex row(
+        R"(^\|\s*`([a-z]+)`\s*\|\s*`([a-z]+)`\s*\|\s*(any|(?:`[A-Za-z_]+\.h`\s*)+)\s*\|(.*)\|\s*$)");
+    const std::regex header("`([A-Za-z_]+\\.h)`");
     while (std::getline(readme, line)) {
-        if (line.starts_with("| from | includes | because |")) {
+        if (line.starts_with("| from | includes | headers | because |")) {
             inTable = true;
             continue;
         }
@@ -43,8 +51,12 @@ std::map<Edge, std::string> allowedEdges() {
         if (line.starts_with("|---")) continue;
         std::smatch m;
         if (!std::regex_match(line, m, row)) break;  // the table ends
-        std::string reason = std::regex_replace(m[3].str(), std::regex(R"(^\s+|\s+$)"), "");
-        edges[{m[1], m[2]}] = reason;
+        Rule rule;
+        std::string names = m[3];
+        for (std::sregex_iterator h(names.begin(), names.end(), header), end; h != end; ++h)
+            rule.headers.insert((*h)[1]);
+        rule.reason = std::regex_replace(m[4].str(), std::regex(R"(^\s+|\s+$)"), "");
+        edges[{m[1], m[2]}] = rule;
     }
     return edges;
 }
@@ -75,18 +87,25 @@ std::vector<Include> quotedIncludes() {
 std::string topFolder(const fs::path& p) { return p.begin()->string(); }
 
 TEST(Layers, TheReadmeTableGivesAReasonForEveryEdge) {
-    std::map<Edge, std::string> edges = allowedEdges();
+    std::map<Edge, Rule> edges = allowedEdges();
     ASSERT_GT(edges.size(), 10u) << "the table of edges was not found in README.md";
-    for (const auto& [edge, reason] : edges) {
+    const std::set<std::string> gameLibrary = {"game", "world", "ui", "garage", "reward"};
+    for (const auto& [edge, rule] : edges) {
         EXPECT_NE(edge.first, edge.second);
-        EXPECT_FALSE(reason.empty()) << edge.first << " -> " << edge.second;
+        EXPECT_FALSE(rule.reason.empty()) << edge.first << " -> " << edge.second;
+        if (gameLibrary.count(edge.first) && gameLibrary.count(edge.second)) {
+            EXPECT_FALSE(rule.headers.empty())
+                << edge.first << " -> " << edge.second
+                << ": inside the game library a row names the headers that carry the edge";
+        }
         EXPECT_NE(edge.first, "engine") << "the engine includes nothing outside itself";
     }
 }
 
 TEST(Layers, EveryIncludeFollowsAnAllowedEdge) {
-    std::map<Edge, std::string> edges = allowedEdges();
+    std::map<Edge, Rule> edges = allowedEdges();
     std::set<Edge> used;
+    std::set<std::pair<Edge, std::string>> usedHeaders;
     std::vector<Include> includes = quotedIncludes();
     ASSERT_GT(includes.size(), 100u);
     for (const Include& i : includes) {
@@ -101,13 +120,29 @@ TEST(Layers, EveryIncludeFollowsAnAllowedEdge) {
         EXPECT_TRUE(fs::exists(kRoot / "src" / i.target)) << where << " names no file under src/";
         std::string to = topFolder(fs::path(i.target));
         if (to == from) continue;
-        EXPECT_TRUE(edges.count({from, to})) << where << ": " << from << " -> " << to
-                                             << " is not in the README's table of edges";
+        auto rule = edges.find({from, to});
+        if (rule == edges.end()) {
+            ADD_FAILURE() << where << ": " << from << " -> " << to
+                          << " is not in the README's table of edges";
+            continue;
+        }
         used.insert({from, to});
+        std::string name = fs::path(i.target).filename().string();
+        if (!rule->second.headers.empty()) {
+            EXPECT_TRUE(rule->second.headers.count(name))
+                << where << ": " << from << " -> " << to << " is allowed only through "
+                << "the headers its row names";
+            usedHeaders.insert({{from, to}, name});
+        }
     }
-    for (const auto& [edge, reason] : edges)
+    for (const auto& [edge, rule] : edges) {
         EXPECT_TRUE(used.count(edge)) << edge.first << " -> " << edge.second
                                       << " is in the table but no include uses it";
+        for (const std::string& h : rule.headers)
+            EXPECT_TRUE(usedHeaders.count({edge, h}))
+                << edge.first << " -> " << edge.second << ": " << h
+                << " is named in the table but no include uses it";
+    }
 }
 
 }  // namespace

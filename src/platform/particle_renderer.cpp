@@ -160,6 +160,7 @@ struct ParticleRenderer::Impl {
         const engine::SpritePixels* pixels = nullptr;
         AtlasRegion region;
         bool packed = false;
+        bool looked = false;  // a missing picture is told once
     };
     std::unordered_map<std::string, CachedSprite> sprites;
     std::vector<Instance> instances;
@@ -230,7 +231,8 @@ struct ParticleRenderer::Impl {
         if (name.empty()) return atlas.white();
         CachedSprite& c = sprites[name];
         const engine::SpritePixels* px = engine.spriteArt().find(name);
-        if (px != c.pixels) {
+        if (px != c.pixels || !c.looked) {
+            c.looked = true;
             c.pixels = px;
             c.packed = false;
             bool whole = px && px->width > 0 && px->height > 0 &&
@@ -242,11 +244,11 @@ struct ParticleRenderer::Impl {
                     c.region = *region;
                     c.packed = true;
                 } else {
-                    engine.log().warning("the particle atlas is full: sprite " + name +
+                    log.warning("the particle atlas is full: sprite " + name +
                                          " draws as a plain square");
                 }
             } else if (!px) {
-                engine.log().warning("no sprite " + name + " for particles: a plain square");
+                log.warning("no sprite " + name + " for particles: a plain square");
             }
         }
         return c.packed ? c.region : atlas.white();

@@ -14,6 +14,7 @@
 #include "engine/ui/animator.h"
 #include "game/GameManager.h"
 #include "game/infoGetter.h"
+#include "scene_fixture.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ struct LevelController : ::testing::Test {
         if (level) engine.prefs().setInt("level", level);
         engine.sceneManager().loadSceneNow(content::kGameScene);
         engine.tick(1.0f / 60.0f);
-        return *engine.scene().findObjectOfType<GameManager>();
+        return found(engine.scene().findObjectOfType<GameManager>(), "GameManager");
     }
     static bool shown(const engine::Ref<GameObject>& o) { return o && o->activeSelf(); }
     static std::string text(const engine::Ref<GameObject>& o) {
@@ -186,7 +187,7 @@ TEST_F(LevelController, SameSeedSameCity) {
     auto blocks = [&](int seed) {
         engine::Random::initState(seed);
         engine.sceneManager().loadSceneNow(content::kGameScene);
-        engine::Transform& city = engine.scene().find("cityParent")->transform();
+        engine::Transform& city = found(engine.scene().find("cityParent"), "cityParent").transform();
         return city.child(0).gameObject().name() + "," + city.child(1).gameObject().name();
     };
     EXPECT_EQ(blocks(5), blocks(5));

@@ -6,6 +6,7 @@
 #include "engine/prefs/preferences.h"
 #include "game/GameManager.h"
 #include "game/infoGetter.h"
+#include "scene_fixture.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ struct LevelAdvance : ::testing::Test {
         engine.sceneManager().loadSceneNow(1);
         engine.tick(1.0f / 60.0f);
     }
-    GameManager& gm() { return *engine.scene().findObjectOfType<GameManager>(); }
+    GameManager& gm() { return found(engine.scene().findObjectOfType<GameManager>(), "GameManager"); }
 };
 
 TEST_F(LevelAdvance, FreshInstallPlaysLevelOne) {

@@ -42,7 +42,9 @@ struct ReactionFaces : ::testing::Test, SceneSteps<ReactionFaces> {
         engine.sceneManager().loadSceneNow(content::kGameScene);
         frame();
         // The level's interface, as once play has started.
-        gm().frontCanvas->transform().find("levelUI")->gameObject().setActive(true);
+        found(found(gm().frontCanvas.get(), "frontCanvas").transform().find("levelUI"), "levelUI")
+            .gameObject()
+            .setActive(true);
     }
     void TearDown() override { infoGetter::canGoNext = false; }
     GameManager& gm() { return the<GameManager>(false); }

@@ -110,7 +110,7 @@ struct Garage : ::testing::Test, SceneSteps<Garage> {
     /// The car display's shown entries.
     std::vector<std::string> onDisplay() {
         std::vector<std::string> out;
-        for (auto* c : scene().find("objParent")->transform().children())
+        for (auto* c : at("objParent").transform().children())
             if (c->gameObject().activeSelf()) out.push_back(c->gameObject().name());
         return out;
     }
@@ -123,7 +123,7 @@ struct Garage : ::testing::Test, SceneSteps<Garage> {
     /// Texts of the toasts now on the garage screen.
     std::vector<std::string> toasts() {
         std::vector<std::string> out;
-        for (auto* c : scene().find("storeCanvas")->transform().children())
+        for (auto* c : at("storeCanvas").transform().children())
             if (c->gameObject().name() == "AlertText")
                 out.push_back(c->child(0).gameObject().getComponent<engine::Text>()->text());
         return out;

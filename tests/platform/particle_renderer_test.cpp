@@ -133,4 +133,25 @@ TEST_F(DrawingParticles, EverySystemIsOneCallHoweverManyParticles) {
     EXPECT_FALSE(log.contains(engine::LogLevel::Error, ""));
 }
 
+TEST_F(DrawingParticles, AnUnknownSpriteDrawsPlainSquaresAndIsToldOnce) {
+    auto& camObject = world.scene.createObject("Main Camera");
+    camObject.setTag("MainCamera");
+    camObject.transform().setPosition({0, 18, -20});
+    camObject.transform().setEulerAngles({50, 0, 0});
+    engine::Camera& cam = camObject.addComponent<engine::Camera>();
+    engine::GameObject& o = world.scene.createObject("fx");
+    ParticleSystem& ps = burst(o, 2, 1.5f);
+    ps.sprite = {"fx/nothingHere"};
+    world.engine.tick(kFrame);
+    Frame f = draw();
+    draw();
+    Vec3 s = cam.worldToScreenPoint({0, 0, 0}, static_cast<float>(f.width),
+                                    static_cast<float>(f.height));
+    EXPECT_TRUE(mostlyRed(f.at(static_cast<int>(s.x), static_cast<int>(s.y))));
+    int told = 0;
+    for (const auto& entry : log.entries())
+        if (entry.message.find("fx/nothingHere") != std::string::npos) ++told;
+    EXPECT_EQ(told, 1);
+}
+
 }  // namespace

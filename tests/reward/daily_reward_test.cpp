@@ -118,7 +118,7 @@ struct DailyGift : ::testing::Test, SceneSteps<DailyGift> {
     }
     std::vector<std::string> shownCars() {
         std::vector<std::string> out;
-        for (auto* t : engine.scene().find("carReward/carParent")->transform().children())
+        for (auto* t : at("carReward/carParent").transform().children())
             if (t->gameObject().activeSelf()) out.push_back(t->gameObject().name());
         return out;
     }

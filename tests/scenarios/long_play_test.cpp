@@ -76,6 +76,27 @@ TEST(LongPlay, ARecordedBotRunReplaysWithoutTheBotToTheSameReport) {
     }
 }
 
+// A window's frames take what they take; the game still steps 1/60 s each, so what the bot
+// played in an (offscreen) window replays headless from the record alone.
+TEST(Display, ABotRunInAWindowReplaysHeadlessToTheSameReport) {
+    fs::path dir = freshDir("window");
+    fs::create_directories(dir);
+    const std::string record = (dir / "run.txt").string();
+    ProgramRun played = runCrossway("--seed 3 --ads nofill --autoplay --frames 700 --report "
+                                    "--record " + record + " --data-dir " +
+                                        (dir / "played").string(),
+                                    "SDL_VIDEODRIVER=offscreen");
+    ASSERT_EQ(played.exitCode, 0) << played.err;
+    ASSERT_GE(count(played.out, "frame "), 2) << "the bot played: " << played.out;
+    // The header's command: a window's advert viewer is a person.
+    ProgramRun replayed = runCrossway("--headless --seed 3 --ads nofill --ad-viewer person "
+                                      "--report --script " + record + " --data-dir " +
+                                      (dir / "replayed").string());
+    ASSERT_EQ(replayed.exitCode, 0) << replayed.err;
+    EXPECT_EQ(lastLine(replayed.out), lastLine(played.out));
+    fs::remove_all(dir);
+}
+
 TEST(LongPlay, ABalanceRunStartsFromTheLevelItIsGiven) {
     fs::path dir = freshDir("start-level");
     ProgramRun r = runCrossway("--headless --offline --seed 4 --autoplay --start-level 12 --levels 1 --report "

@@ -16,6 +16,7 @@
 #include "engine/engine.h"
 #include "engine/prefs/preferences.h"
 #include "engine/scene/scene.h"
+#include "scene_fixture.h"
 #include "ui/sound_manager.h"
 
 namespace {
@@ -68,7 +69,7 @@ struct SoundScene : ::testing::Test {
         engine.tick(kFrame);  // start
     }
 
-    SoundManager& sm() { return *engine.scene().findObjectOfType<SoundManager>(); }
+    SoundManager& sm() { return found(engine.scene().findObjectOfType<SoundManager>(), "SoundManager"); }
     void ticks(int n) {
         for (int i = 0; i < n; ++i) engine.tick(kFrame);
     }

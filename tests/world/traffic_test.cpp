@@ -180,7 +180,7 @@ TEST_F(Traffic, FirstContactBrakesDropsTheMoneyAndMakesOneSmallCrash) {
     EXPECT_EQ(dropped->transform().parent(), nullptr);
     EXPECT_EQ(haptics.impacts(), (std::vector<engine::Impact>{engine::Impact::Light}));
     ASSERT_NE(scene.find("subCrashEffect"), nullptr);
-    EXPECT_NEAR(scene.find("subCrashEffect")->transform().position().z, 25, 0.2f);
+    EXPECT_NEAR(at("subCrashEffect").transform().position().z, 25, 0.2f);
 
     vc->onCollisionEnter(hit);
     EXPECT_EQ(haptics.impacts().size(), 1u) << "one small crash per vehicle";

@@ -76,6 +76,7 @@ private:
     // Per-frame steps this class leaves empty: the scene stops calling them once it has seen.
     enum Step : unsigned char { kUpdate = 1, kLateUpdate = 2, kFixedUpdate = 4 };
     unsigned char emptySteps_ = 0;
+    bool removed_ = false;  // taken out of the scene's lists
     long long createdFrame_ = 0;
 };
 

@@ -15,9 +15,14 @@ constexpr float kPi = 3.14159265358979f;
 }
 
 Camera* Camera::main(const Scene& scene) {
-    for (GameObject* o : scene.findGameObjectsWithTag("MainCamera"))
-        if (Camera* c = o->getComponent<Camera>()) return c;
-    return nullptr;
+    // The first camera on the first object (in creation order) that is active and tagged.
+    Camera* best = nullptr;
+    for (Camera* c : scene.cameras()) {
+        const GameObject& o = c->gameObject();
+        if (!o.activeInHierarchy() || !o.compareTag("MainCamera")) continue;
+        if (!best || o.serial() < best->gameObject().serial()) best = c;
+    }
+    return best;
 }
 
 Vec3 Camera::worldToScreenPoint(Vec3 world, float width, float height) const {

@@ -1,9 +1,10 @@
 #pragma once
 // Component: a piece of data or behaviour attached to a GameObject.
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <type_traits>
-#include <vector>
 
 #include "engine/scene/ref.h"
 
@@ -48,19 +49,21 @@ T* componentCast(Component* c) {
         return c;
     } else {
         if (!c) return nullptr;
-        constexpr std::ptrdiff_t kUnknown = -1, kNotOne = -2;
-        // Where the T sits inside each class of component, by class id; a class's layout is
-        // the same for all its objects.
-        thread_local std::vector<std::ptrdiff_t> offsets;
+        // Where the T starts, from the Component inside it, by class id (a class's layout is
+        // the same for all its objects; the T is never after it): 0 not asked yet, 1 not a T,
+        // else the offset minus 2. Any thread that asks first writes the same answer.
+        constexpr size_t kClasses = 512;
+        static std::atomic<int32_t> known[kClasses];
         const auto id = static_cast<size_t>(c->classId());
-        if (id >= offsets.size()) offsets.resize(id + 1, kUnknown);
-        std::ptrdiff_t& at = offsets[id];
-        if (at == kUnknown) {
+        if (id >= kClasses) return dynamic_cast<T*>(c);
+        int32_t k = known[id].load(std::memory_order_relaxed);
+        if (k == 0) {
             T* t = dynamic_cast<T*>(c);
-            at = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : kNotOne;
-            return t;
+            k = t ? static_cast<int32_t>(reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c)) - 2
+                  : 1;
+            known[id].store(k, std::memory_order_relaxed);
         }
-        return at == kNotOne ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + at);
+        return k == 1 ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + (k + 2));
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // GameObject: a named, tagged node of the scene with a Transform and components.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,6 +28,8 @@ public:
     void setActive(bool active);
 
     Transform& transform() const { return *transform_; }
+    /// Its place in the order its scene created objects.
+    uint64_t serial() const { return serial_; }
     Scene& scene() const { return *scene_; }
     /// True once destroy() has been asked for this object or a parent.
     bool isDestroying() const;
@@ -75,6 +78,8 @@ private:
     std::string tag_ = "Untagged";
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
+    bool removing_ = false;  // being removed from the scene, with its children
+    uint64_t serial_ = 0;    // creation order in its scene
     bool destroyRequested_ = false;
     bool persistent_ = false;  // survives scene loads
     Scene* scene_;

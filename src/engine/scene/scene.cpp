@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "engine/services/log.h"
 #include "engine/scene/behaviour.h"
+#include "engine/scene/camera.h"
 
 namespace engine {
 
@@ -26,6 +27,7 @@ Scene::~Scene() {
 GameObject& Scene::createObject(std::string name, Transform* parent) {
     objects_.push_back(std::unique_ptr<GameObject>(new GameObject(*this, std::move(name))));
     GameObject& o = *objects_.back();
+    o.serial_ = nextSerial_++;
     roots_.push_back(&o);
     if (parent) o.transform().setParent(parent, false);
     return o;
@@ -60,6 +62,7 @@ GameObject* Scene::instantiate(std::string_view path, Vec3 position, Quat rotati
 }
 
 void Scene::onComponentAdded(Component& c) {
+    if (auto* camera = componentCast<Camera>(&c)) cameras_.push_back(camera);
     auto* b = componentCast<Behaviour>(&c);
     if (!b) return;
     b->createdFrame_ = engine_.time().frameCount();
@@ -165,9 +168,16 @@ void Scene::removeComponent(Component& c) {
     GameObject& o = c.gameObject();
     if (auto* b = componentCast<Behaviour>(&c)) {
         retire(*b, true);
-        std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
+        b->removed_ = true;
+        dropRemovedBehaviours();
     }
+    if (auto* camera = componentCast<Camera>(&c)) std::erase(cameras_, camera);
     std::erase_if(o.components_, [&](const std::unique_ptr<Component>& p) { return p.get() == &c; });
+}
+
+void Scene::dropRemovedBehaviours() {
+    for (Behaviour*& b : behaviours_)
+        if (b && b->removed_) b = nullptr;
 }
 
 void Scene::removeObjects(std::vector<GameObject*> roots) {
@@ -199,11 +209,11 @@ void Scene::removeObjects(std::vector<GameObject*> roots) {
             std::erase(roots_, r);
         }
     }
-    for (Behaviour* b : list)
-        std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
-    std::erase_if(objects_, [&](const std::unique_ptr<GameObject>& o) {
-        return std::find(doomed.begin(), doomed.end(), o.get()) != doomed.end();
-    });
+    for (Behaviour* b : list) b->removed_ = true;
+    dropRemovedBehaviours();
+    for (GameObject* o : doomed) o->removing_ = true;
+    std::erase_if(cameras_, [](const Camera* c) { return c->gameObject().removing_; });
+    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->removing_; });
 }
 
 void Scene::removeDestroyed() {

@@ -15,6 +15,7 @@
 namespace engine {
 
 class Behaviour;
+class Camera;
 class Engine;
 
 class Scene {
@@ -91,6 +92,8 @@ public:
         return out;
     }
     const std::vector<GameObject*>& roots() const { return roots_; }
+    /// Every camera in the scene, in the order they were added.
+    const std::vector<Camera*>& cameras() const { return cameras_; }
     size_t objectCount() const { return objects_.size(); }
 
     // --- Frame steps, called by Engine -------------------------------------------------
@@ -122,6 +125,7 @@ private:
     void closeBuild();
     void collectBehaviours(GameObject& root, std::vector<Behaviour*>& out) const;
     void removeObjects(std::vector<GameObject*> roots);
+    void dropRemovedBehaviours();
     void removeComponent(Component& c);
     void retire(Behaviour& b, bool callDestroy);
     int rootIndexOf(const GameObject& o) const;
@@ -132,6 +136,8 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;  // creation order
     std::vector<GameObject*> roots_;                    // sibling order of root objects
     std::vector<Behaviour*> behaviours_;                // registration order; null = removed
+    std::vector<Camera*> cameras_;       // registration order
+    uint64_t nextSerial_ = 0;
     std::vector<Behaviour*> waking_;                    // waiting for the build scope to close
     std::vector<PendingDestroy> destroyQueue_;
     int buildDepth_ = 0;

@@ -1,0 +1,159 @@
+// Frame times over one whole level of the busiest kind (level 30), played by the bot from the
+// first frame of the game scene through the level's end, its payout popup, the interstitial
+// advert and the reload that starts the next level: p50, p99 and the worst frame.
+//
+// Headless, a frame is the bot's decision and the engine's tick. In a window (1080 × 1920) it
+// is also the draw and the swap, waited for; there the floor is the same frame's GL calls
+// replayed by a minimal loop right after it (Renderer::replayLastFrame), timed the same way.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "adnet/ad_network.h"
+#include "app/bot.h"
+#include "content/content.h"
+#include "engine/engine.h"
+#include "engine/prefs/preferences.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/services/log.h"
+#include "engine/services/random.h"
+#include "engine/services/screen.h"
+#include "platform/baseline.h"
+#include "platform/gl_window.h"
+#include "platform/renderer.h"
+#include "progress/saved_progress.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr int kW = 1080, kH = 1920;
+constexpr int64_t kMostFrames = 60 * 60 * 3;  // a level that has not ended by then is stuck
+
+double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    size_t i = static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
+    return v[std::min(i, v.size() - 1)];
+}
+
+double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// One level played by the bot; `frame` runs after each tick (drawing, in a window).
+struct LevelRun {
+    std::vector<double> frames, floors;  // ms
+    bool ended = false;
+};
+
+template <class AfterTick>
+LevelRun playOneLevel(int width, int height, AfterTick afterTick) {
+    LevelRun run;
+    engine::NullLog log;
+    engine::RecordingScreen screen(width, height);
+    engine::Engine engine({.log = &log, .screen = &screen});
+    engine::Random::initState(1);
+    adnet::AdNetwork::install(engine, {.seed = 1});
+    engine.prefs().setInt(progress::key::kLevel, 30);
+    content::registerAll(engine);
+    engine.sceneManager().loadSceneNow(content::kGameScene);
+    const int loadsAtStart = engine.sceneManager().loadCount(content::kGameScene);
+
+    AutoPlayer bot;
+    bool held = false;
+    engine::Vec2 at{};
+    for (int64_t frame = 1; frame <= kMostFrames; ++frame) {
+        auto t0 = Clock::now();
+        std::optional<engine::Vec2> tap = bot.decide(engine, frame);
+        (void)bot.takeEvents();
+        engine::Input& input = engine.input();
+        if (held) {
+            input.releaseAt(at);
+            held = false;
+        }
+        if (tap) {
+            at = {tap->x * static_cast<float>(width), (1 - tap->y) * static_cast<float>(height)};
+            input.pressAt(at);
+            held = true;
+        }
+        engine.tick(kFrame);
+        double floor = afterTick(engine);
+        run.frames.push_back(ms(Clock::now() - t0) - floor);
+        if (floor > 0) run.floors.push_back(floor);
+        if (engine.sceneManager().loadCount(content::kGameScene) > loadsAtStart) {
+            run.ended = true;
+            break;
+        }
+    }
+    return run;
+}
+
+void report(benchmark::State& state, const LevelRun& run) {
+    state.counters["frames"] = static_cast<double>(run.frames.size());
+    state.counters["p50_ms"] = percentile(run.frames, 0.5);
+    state.counters["p99_ms"] = percentile(run.frames, 0.99);
+    state.counters["max_ms"] = percentile(run.frames, 1.0);
+    if (!run.floors.empty()) {
+        state.counters["floor_p50_ms"] = percentile(run.floors, 0.5);
+        state.counters["floor_p99_ms"] = percentile(run.floors, 0.99);
+        state.counters["floor_max_ms"] = percentile(run.floors, 1.0);
+        state.counters["ratio_p50"] = percentile(run.frames, 0.5) / percentile(run.floors, 0.5);
+        state.counters["ratio_p99"] = percentile(run.frames, 0.99) / percentile(run.floors, 0.99);
+    } else {
+        // Headless there is no drawing to replay: the spikes against the level's own median.
+        state.counters["p99_over_p50"] = percentile(run.frames, 0.99) / percentile(run.frames, 0.5);
+        state.counters["max_over_p50"] = percentile(run.frames, 1.0) / percentile(run.frames, 0.5);
+    }
+    if (!run.ended) state.SkipWithError("the level did not end");
+}
+
+void WholeLevelHeadless(benchmark::State& state) {
+    LevelRun run;
+    for (auto _ : state) run = playOneLevel(kW, kH, [](engine::Engine&) { return 0.0; });
+    report(state, run);
+}
+BENCHMARK(WholeLevelHeadless)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void WholeLevelInAWindow(benchmark::State& state) {
+    platform::GlWindow::Options o;
+    o.width = kW;
+    o.height = kH;
+    o.resizable = false;
+    o.offscreen = !std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY");
+    std::string error;
+    auto window = platform::GlWindow::open(o, error);
+    if (!window) {
+        state.SkipWithError(("no GLES context: " + error).c_str());
+        return;
+    }
+    engine::NullLog log;
+    auto renderer = platform::Renderer::create(log);
+    if (!renderer) {
+        state.SkipWithError("the renderer did not build");
+        return;
+    }
+    const int w = window->drawableWidth(), h = window->drawableHeight();
+    LevelRun run;
+    for (auto _ : state)
+        run = playOneLevel(w, h, [&](engine::Engine& engine) {
+            renderer->draw(engine, w, h);
+            window->present();
+            platform::baseline::finishGpu();
+            auto t0 = Clock::now();
+            renderer->replayLastFrame();
+            window->present();
+            platform::baseline::finishGpu();
+            return ms(Clock::now() - t0);
+        });
+    state.SetLabel(window->driver());
+    report(state, run);
+}
+BENCHMARK(WholeLevelInAWindow)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
