@@ -56,6 +56,7 @@ std::unique_ptr<Preferences> Preferences::open(const std::filesystem::path& file
         }
     } catch (const std::exception& e) {
         prefs->store_.reset();
+        prefs->reopenable_ = false;
         prefs->problem_ = std::string("cannot save: could not open the store (") + e.what() + ")";
     }
     if (!prefs->store_) {
