@@ -106,7 +106,7 @@ void GameFrameWithAdNetwork(benchmark::State& state) {
         }
         measured += a.seconds;
         floor += b.seconds;
-        state.SetIterationTime(a.seconds / SideProcess::kBatch);
+        state.SetIterationTime(a.seconds);  // a batch; the counters are per frame
     }
     const double frames = static_cast<double>(state.iterations()) * SideProcess::kBatch;
     state.counters["with_network_us"] = measured / frames * 1e6;

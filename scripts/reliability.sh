@@ -64,7 +64,7 @@ fresh() { rm -rf "$1"; cp -a "$base" "$1"; }
 
 # --- Background: fuzzing and the sanitizer soak, while the kills run in front -------------
 
-fuzz_seconds=$((budget * 55 / 100))
+fuzz_seconds=$((budget * 80 / 100))
 for f in script options; do
   mkdir -p "$work/corpus-$f"
   ( "$fuzzers/crossway_fuzz_$f" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=1024 \
@@ -74,7 +74,7 @@ done
 
 modes=(fill nofill fail-open slow flaky)
 viewers=(watch close-early never-close person)
-soak_until=$(deadline 55)
+soak_until=$(deadline 75)
 soak_one() {  # mode viewer seed
   local dir=$work/soak-$1-$2-$3 err=$work/soak-$1-$2-$3.err rc
   "$game" --headless --autoplay --frames 2400 --seed "$3" --ads "$1" --ad-viewer "$2" \
@@ -148,8 +148,8 @@ kill_stream() {  # results-name folder until-ms
   done
 }
 streams=()
-for i in 1 2; do kill_stream kills "$work/kills-$i" "$(deadline 45)" & streams+=($!); done
-kill_stream payout "$work/payout-1" "$(deadline 55)" & streams+=($!)
+for i in 1 2; do kill_stream kills "$work/kills-$i" "$(deadline 70)" & streams+=($!); done
+kill_stream payout "$work/payout-1" "$(deadline 80)" & streams+=($!)
 
 # --- Damaged files ---------------------------------------------------------------------
 
@@ -422,7 +422,7 @@ line "damaged files" damaged all
 line "stored values at their limits (bot plays a level)" bad
 line "faults of the environment" env all
 soak_runs=$(grep -c '' "$results/soak" 2>/dev/null || echo 0)
-soak_levels=$(awk '$1=="ok"{n+=$3} END{print n+0}' "$results/soak" 2>/dev/null)
+soak_levels=$(awk '$1=="ok"{n+=$NF} END{print n+0}' "$results/soak" 2>/dev/null)
 soak_bad=$(grep -c '^crashed' "$results/soak" 2>/dev/null); soak_bad=${soak_bad:-0}
 printf '%-52s %s tried (%s runs of 2400 frames), %s lost or crashed\n' \
   "ASan/UBSan bot soak, every ad mode and viewer, levels:" "$soak_levels" "$soak_runs" "$soak_bad"

@@ -141,8 +141,7 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    fs::create_directories(dataDir, ec);
-    if (ec) log.warning("cannot create the data folder " + dataDir.string() + ": " + ec.message());
+    // The store makes the folder, and says in one line when it cannot.
     auto prefs = engine::Preferences::open(dataDir / "prefs.db", log);
     if (opt.dumpPrefs) return dumpPrefs(*prefs);
 

@@ -65,6 +65,7 @@ public:
                  kShowSeconds);
         } else if (!failing && failingShown_) {
             failingShown_ = false;
+            told_ = false;  // a later outage is news again
             show("Progress is saved again", "Everything so far has been written",
                  kRecoveredSeconds);
         }

@@ -9,5 +9,6 @@ class Engine;
 inline constexpr const char* kSaveNoticeName = "SaveNotice";
 
 /// Watches the store from now on: when it cannot be written, or a write fails, a strip at the
-/// top of the screen says so once for a few seconds (and briefly again when saving works again).
+/// top of the screen says so for a few seconds, once for each outage, and briefly again when
+/// saving works again.
 void installSaveNotice(engine::Engine& engine);

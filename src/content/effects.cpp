@@ -78,11 +78,12 @@ GameObject& impactBurst(Scene& s, std::string name, float strength) {
     flash.bursts = {{0, 2}};
     flash.startSpeed = {0, 0};
     flash.startLifetime = {0.16f, 0.22f};
-    flash.startSize = {5.5f * strength, 7.5f * strength};
+    flash.startSize = {4.0f * strength, 5.5f * strength};
     flash.sizeOverLifetime = Curve::linear(0.6f, 1.4f);
-    flash.colorOverLifetime = {Keys{{0, Color{1, 0.95f, 0.8f, 1}}, {1, Color::hex(0xFF8A2A, 0)}}};
+    flash.colorOverLifetime = {Keys{{0, Color{1, 0.85f, 0.55f, 0.9f}}, {1, Color::hex(0xFF8A2A, 0)}}};
 
-    ParticleSystem& fire = system(s, at, "fireball", kFxPuff, ParticleBlend::Additive);
+    // Blended, not added: flame colours stay orange over a light road instead of going white.
+    ParticleSystem& fire = system(s, at, "fireball", kFxPuff, ParticleBlend::Alpha);
     fire.transform().setLocalPosition({0, kAbove, 0});
     fire.bursts = {{0, count(7)}};
     fire.coneAngle = 180;
@@ -93,9 +94,9 @@ GameObject& impactBurst(Scene& s, std::string name, float strength) {
     fire.startRotation = {0, 360};
     fire.drag = 2;
     fire.sizeOverLifetime = Curve::linear(0.7f, 1.6f);
-    fire.colorOverLifetime = {Keys{{0, Color{1, 0.9f, 0.6f, 0.95f}},
-                                   {0.5f, Color::hex(0xFF8A2A, 0.7f)},
-                                   {1, Color::hex(0xC0300A, 0)}}};
+    fire.colorOverLifetime = {Keys{{0, Color{1, 0.88f, 0.4f, 0.95f}},
+                                   {0.45f, Color::hex(0xFF7A1A, 0.8f)},
+                                   {1, Color::hex(0x4A1A0A, 0)}}};
 
     ParticleSystem& sparks = system(s, at, "sparks", kFxSpark, ParticleBlend::Additive);
     sparks.transform().setLocalPosition({0, kAbove, 0});

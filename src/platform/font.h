@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/ui_atlas.h"
@@ -30,6 +31,14 @@ public:
     [[nodiscard]] static std::unique_ptr<Font> load(const std::filesystem::path& file,
                                                     UiAtlas& atlas, engine::Log& log);
 
+    /// The slow half of load (reading the file and rasterizing every glyph), which touches no
+    /// atlas and logs nothing, so it may run on any thread; place() finishes it.
+    struct Baked;
+    [[nodiscard]] static std::unique_ptr<Baked> bake(const std::filesystem::path& file);
+    /// Puts baked glyphs into the atlas: the font, or nullptr (logged) when baking failed.
+    [[nodiscard]] static std::unique_ptr<Font> place(const Baked& baked, UiAtlas& atlas,
+                                                     engine::Log& log);
+
     /// The glyph of a code point; '?' stands in for one the font lacks.
     const Glyph& glyph(char32_t codePoint) const;
     /// Baseline to baseline, and top of the tallest glyph above the baseline, baked pixels.
@@ -40,6 +49,14 @@ private:
     Font() = default;
     std::vector<Glyph> glyphs_;  // index: code point - kFirst
     float lineHeight_ = 0, ascent_ = 0;
+};
+
+struct Font::Baked {
+    std::string warning;     ///< said when placed; with no glyphs, the font is not drawn
+    bool failed = false;     ///< no glyphs: the file was missing, unreadable or unbakeable
+    std::vector<uint8_t> rgba;  ///< the glyph page: white, with coverage as alpha
+    std::vector<Glyph> glyphs;  ///< regions in page pixels, not yet in the atlas
+    float lineHeight = 0, ascent = 0;
 };
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <future>
 #include <cmath>
 #include <unordered_map>
 
@@ -278,6 +279,9 @@ struct Renderer::Impl {
     }
 
     bool init(const RendererOptions& options) {
+        // The fonts bake on threads of their own while the shaders compile here.
+        auto bakeRegular = std::async(std::launch::async, Font::bake, options.font);
+        auto bakeBold = std::async(std::launch::async, Font::bake, options.boldFont);
         worldProgram = link(kWorldVs, kWorldFs, "world", log);
         shadowProgram = link(kShadowVs, kShadowFs, "shadow", log);
         uiProgram = link(kUiVs, kUiFs, "interface", log);
@@ -311,11 +315,11 @@ struct Renderer::Impl {
                               reinterpret_cast<const void*>(offsetof(UiVertex, r)));
         glBindVertexArray(0);
 
-        regular = Font::load(options.font, atlas, log);
-        bold = Font::load(options.boldFont, atlas, log);
-        ui = std::make_unique<UiMesh>(atlas, regular.get(), bold ? bold.get() : regular.get());
         particles = ParticleRenderer::create(log);
         if (!particles) log.warning("particle effects are not drawn");
+        regular = Font::place(*bakeRegular.get(), atlas, log);
+        bold = Font::place(*bakeBold.get(), atlas, log);
+        ui = std::make_unique<UiMesh>(atlas, regular.get(), bold ? bold.get() : regular.get());
         check("setting up the renderer");
         return true;
     }

@@ -16,6 +16,7 @@ struct Plan {
     bool openReadOnly = false;       // opens for writing get a read-only file, as with chmod
     int failWrite = SQLITE_OK;       // result of every write, truncate and sync
     int exitAtMainWrite = -1;        // _exit at the n-th write to a main database file (0-based)
+    int reads = 0;                   // reads of any file so far
 };
 
 inline Plan& plan() {
@@ -37,6 +38,7 @@ inline int xClose(sqlite3_file* f) {
     return rc;
 }
 inline int xRead(sqlite3_file* f, void* p, int n, sqlite3_int64 off) {
+    ++plan().reads;
     return real(f)->pMethods->xRead(real(f), p, n, off);
 }
 inline int xWrite(sqlite3_file* f, const void* p, int n, sqlite3_int64 off) {

@@ -443,6 +443,25 @@ std::vector<std::string> namesIn(const fs::path& dir) {
     return names;
 }
 
+TEST(Preferences, ReadsAreServedFromMemory) {
+    ScratchDir dir;
+    const fs::path file = dir.path / "prefs.db";
+    makeSave(file);
+    faults::FaultVfs vfs;
+    engine::NullLog quiet;
+    auto prefs = Preferences::open(file, quiet);
+    const int readsToOpen = faults::plan().reads;
+    EXPECT_GT(readsToOpen, 0);
+    int64_t sum = 0;
+    for (int i = 0; i < 1000; ++i) {
+        sum += prefs->getInt("level") + prefs->getInt("absent", 1);
+        sum += static_cast<int64_t>(prefs->getString("car1").size());
+    }
+    EXPECT_EQ(sum, 1000 * (3 + 1 + 11));
+    EXPECT_EQ(prefs->entries().size(), 3u);
+    EXPECT_EQ(faults::plan().reads, readsToOpen) << "no read reached the file";
+}
+
 TEST(Preferences, FaultsOfTheWorldNeverMoveOrChangeTheSave) {
     const struct {
         const char* name;

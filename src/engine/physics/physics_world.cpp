@@ -339,13 +339,14 @@ void PhysicsWorld::Impl::syncOne(Handle& h, float dt) {
     h.position = pos;
     h.rotation = rot;
     h.offset = offset;
-    btTransform pose(bt(rot), bt(pos + rot * offset));
+    // Most colliders stand still from step to step: their pose is worked out only when needed.
+    auto pose = [&] { return btTransform(bt(rot), bt(pos + rot * offset)); };
 
     Rigidbody* rb = h.carrier.get();
     if (rb && !rb->simulated_) rb = nullptr;
     if (!h.inWorld || h.rejoin || h.dynamic != (rb != nullptr) || h.simulating != rb) {
         bool placed = !(h.inWorld && h.dynamic && rb && h.simulating == rb);
-        join(h, rb, pose);
+        join(h, rb, pose());
         if (placed) moved = false;
     }
 
@@ -354,16 +355,18 @@ void PhysicsWorld::Impl::syncOne(Handle& h, float dt) {
         if (moved) {
             // Bullet gives a kinematic body the velocity of its move, so it pushes what it
             // drives into; a jump farther than its own half size is a placement, not a move.
-            float jump = (pose.getOrigin() - b.getWorldTransform().getOrigin()).length();
-            b.setWorldTransform(pose);
-            if (jump > h.minHalfExtent) b.setInterpolationWorldTransform(pose);
+            const btTransform to = pose();
+            float jump = (to.getOrigin() - b.getWorldTransform().getOrigin()).length();
+            b.setWorldTransform(to);
+            if (jump > h.minHalfExtent) b.setInterpolationWorldTransform(to);
         }
         return;
     }
     if (moved) {
         // Code moved the object since the last write-back: take the pose, keep the velocity.
-        b.setWorldTransform(pose);
-        b.setInterpolationWorldTransform(pose);
+        const btTransform to = pose();
+        b.setWorldTransform(to);
+        b.setInterpolationWorldTransform(to);
         b.updateInertiaTensor();
         b.activate(true);
     }

@@ -15,6 +15,14 @@ namespace fs = std::filesystem;
 
 constexpr const char* kNothingKept = "; playing on from memory, progress will not be kept";
 
+// A write can fail for a moment (a device hiccup), and on a small disk a full one may only be
+// the log having grown: folding it into the database lets the log start over in the space it
+// already has. A lock held by another process has been waited for already.
+bool worthRetrying(int rc) {
+    const int primary = rc & 0xff;
+    return rc != SQLITE_OK && primary != SQLITE_BUSY && primary != SQLITE_LOCKED;
+}
+
 }  // namespace
 
 Preferences::Preferences(Log& log, std::filesystem::path file)
@@ -48,6 +56,7 @@ std::unique_ptr<Preferences> Preferences::open(const std::filesystem::path& file
         }
     } catch (const std::exception& e) {
         prefs->store_.reset();
+        prefs->reopenable_ = false;
         prefs->problem_ = std::string("cannot save: could not open the store (") + e.what() + ")";
     }
     if (!prefs->store_) {
@@ -103,28 +112,28 @@ void Preferences::put(Entry entry) {
         saveEverything();
         return;
     }
-    if (store_->write(stored) == SQLITE_OK) return;
-    retryAfterCheckpoint();
-    if (store_->write(stored) == SQLITE_OK) return;
+    int rc = store_->write(stored);
+    if (worthRetrying(rc)) {
+        (void)store_->checkpoint();
+        rc = store_->write(stored);
+    }
+    if (rc == SQLITE_OK) return;
     unsaved_.insert(stored.key);
     problem_ = "could not save '" + stored.key + "' to '" + file_.string() + "' (" +
                store_->lastError() + ")";
     log_.error("preferences: " + problem_ +
                "; playing on from memory and trying again at each change");
-}
-
-// A write can fail for a moment (another process holding the file past the busy wait, a device
-// hiccup), and on a small disk a full one may only be the log having grown: folding it into the
-// database lets the log start over in the space it already has.
-void Preferences::retryAfterCheckpoint() {
-    (void)store_->checkpoint();
+    store_->setHurried(true);
 }
 
 void Preferences::saveEverything() {
-    if (store_->writeAll(values_) != SQLITE_OK) {
-        retryAfterCheckpoint();
-        if (store_->writeAll(values_) != SQLITE_OK) return;
+    int rc = store_->writeAll(values_);
+    if (worthRetrying(rc)) {
+        (void)store_->checkpoint();
+        rc = store_->writeAll(values_);
     }
+    if (rc != SQLITE_OK) return;
+    store_->setHurried(false);
     log_.info("preferences: saving to '" + file_.string() + "' works again; wrote all " +
               std::to_string(values_.size()) + " values (" + std::to_string(unsaved_.size()) +
               " had not been saved)");

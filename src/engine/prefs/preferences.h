@@ -80,7 +80,6 @@ private:
     void put(Entry entry);
     void saveEverything();
     bool tryReopen(bool waitTurn);
-    void retryAfterCheckpoint();
 
     Log& log_;
     std::filesystem::path file_;

@@ -25,6 +25,7 @@ constexpr int kKindInt = 0;
 constexpr int kKindString = 1;
 // Long enough to ride out another copy of the game writing at the same moment.
 constexpr int kBusyTimeoutMs = 1000;
+constexpr int kHurriedBusyTimeoutMs = 20;
 
 constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS prefs ("
@@ -460,6 +461,10 @@ int PrefsFile::writeAll(const std::map<std::string, Entry, std::less<>>& values)
         if (sqlite3_get_autocommit(db_) == 0) exec(db_, "ROLLBACK");
     }
     return rc;
+}
+
+void PrefsFile::setHurried(bool hurried) {
+    sqlite3_busy_timeout(db_, hurried ? kHurriedBusyTimeoutMs : kBusyTimeoutMs);
 }
 
 int PrefsFile::checkpoint() {

@@ -47,6 +47,9 @@ public:
     int write(const Preferences::Entry& entry);
     /// Commits every value in one transaction.
     int writeAll(const std::map<std::string, Preferences::Entry, std::less<>>& values);
+    /// While writes keep failing, a lock held by another process is waited on briefly, not for
+    /// a second at every set (that would freeze the game).
+    void setHurried(bool hurried);
     /// Folds the write-ahead log into the main file without waiting on other connections.
     int checkpoint();
     /// The last failure in words: SQLite's message and the system's.
