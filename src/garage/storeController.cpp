@@ -198,11 +198,12 @@ void storeController::randomUnlockFromDollar() {
     if (sManager) sManager->onButtonTap();
     setBackBright(false);
     stopProcess = false;
-    startRandom(objList);
     saved.spend(price);
     showBalance();
     saved.raiseCarPrice();
     setTxtHere();
+    // After the charge, so that a run ending in between never leaves a car unpaid.
+    startRandom(objList);
 }
 
 void storeController::watchVidToUnlock() {
@@ -236,6 +237,13 @@ void storeController::afterRewardforCar() {
 
 void storeController::startRandom(const std::vector<engine::Ref<engine::GameObject>>&) {
     invoke<&storeController::stopHere>(engine::Random::range(kShortestSpin, kLongestSpin));
+    // The car is drawn and saved now, not at the stop: a run that ends during the spin (the
+    // window closed, the app killed) keeps the car that was paid or watched for.
+    int32_t count = static_cast<int32_t>(objList.size());
+    settled_ = objList[static_cast<size_t>(engine::Random::range(0, count))];
+    progress::Progress saved(engine().prefs());
+    saved.grantCar(settled_->name());
+    saved.setRecentCar(settled_->name());
     inProcess();
 }
 
@@ -259,6 +267,8 @@ void storeController::inProcess() {
 
 void storeController::stopHere() {
     stopProcess = true;
+    // The spin stops on the car saved as it began.
+    if (settled_) perticularObj = settled_;
     progress::Progress saved(engine().prefs());
     GameObject* pick = perticularObj.get();
     for (int n = minObInt; n < maxObIntPlusOne; ++n) {

@@ -58,7 +58,7 @@ public:
     void startRandom(const std::vector<engine::Ref<engine::GameObject>>& objToUnlock);
     /// One highlight step; runs again every kStepPeriod while the roulette runs.
     void inProcess();
-    /// Ends the spin and grants the current pick.
+    /// Ends the spin on the car drawn and saved as it started.
     void stopHere();
 
     static constexpr engine::Methods<storeController> kMethods{
@@ -72,6 +72,8 @@ public:
     static constexpr float kLongestSpin = 4.0f;
 
 private:
+    /// The car the running spin grants, drawn and saved as it starts.
+    engine::Ref<engine::GameObject> settled_;
     /// Counts the locked slots "page/carN" for N in [first, last] and brightens or dims `control`.
     void dimWhenNoneLocked(const char* page, int first, int last, engine::GameObject* control,
                            bool withLabel);

@@ -347,6 +347,40 @@ TEST_F(Garage, ADollarRouletteChargesAtOnceAndGrantsTheCarItStopsOn) {
     EXPECT_EQ(look(*won), Look::Selected) << "the step due after the stop does nothing";
 }
 
+// The run may end at any frame of a spin (the window closed, the phone's app killed): what
+// was paid for must already be saved, and the spin must stop on that same car.
+TEST_F(Garage, ARunEndingMidSpinKeepsTheCarItPaidFor) {
+    struct Case {
+        const char* name;
+        bool advert;
+        int first, last;
+    };
+    for (const Case& c : {Case{"dollar", false, 2, 9}, Case{"advert", true, 25, 30}}) {
+        SCOPED_TRACE(c.name);
+        for (int n = 2; n <= 36; ++n) prefs.setString(carKey(n), "");
+        prefs.setString("recentCar", "car1");
+        prefs.setInt("money", 250);
+        open();
+        storeController& s = store();
+        if (c.advert)
+            s.afterRewardforCar();
+        else
+            click(s.dlrBasedBtnA.get());
+        ASSERT_FALSE(s.stopProcess);
+        frame();
+        std::optional<int> saved = ownedAmong(c.first, c.last, {});
+        ASSERT_TRUE(saved) << "saved only at the stop";
+        EXPECT_EQ(prefs.getString("recentCar", ""), carKey(*saved));
+        EXPECT_EQ(prefs.getInt("money", 0), c.advert ? 250 : 0);
+        spinToEnd();
+        EXPECT_EQ(ownedAmong(c.first, c.last, {}), saved) << "the spin stops on the car saved";
+        EXPECT_EQ(s.perticularObj->name(), carKey(*saved));
+        EXPECT_EQ(look(*saved), Look::Selected);
+        EXPECT_EQ(onDisplay(), std::vector<std::string>{carKey(*saved)});
+        click(s.backBtn.get());
+    }
+}
+
 TEST_F(Garage, ADollarTapThatCannotBuyChargesNothing) {
     struct Case {
         const char* what;
