@@ -249,6 +249,9 @@ void DailyReward::noThanks() {
     setAnimator(objectOf(currentRewardTxt), true);
     setAnimator(objectOf(totalDollarsTxt), true);
     setActive(childAt(parentOf(objectOf(currentRewardTxt)), 3), true);
+    // Saved whole now; the count only shows it arriving. Its 500 to 1500 frames are long
+    // enough for the window to be closed or the app killed, which must not lose the rest.
+    paidBalance_ = progress::Progress(engine().prefs()).earn(totalGotDolllars);
     invoke<&DailyReward::countDown>(0);
     if (sManager) sManager->onDollarGet();
 }
@@ -257,7 +260,7 @@ void DailyReward::countDown() {
     if (totalGotDolllars != 0) {
         totalGotDolllars = std::max(progress::subSat(totalGotDolllars, 1), 0);
         setText(currentRewardTxt, money(totalGotDolllars));
-        setText(totalDollarsTxt, money(progress::Progress(engine().prefs()).earn(1)));
+        setText(totalDollarsTxt, money(progress::subSat(paidBalance_, totalGotDolllars)));
         invoke<&DailyReward::countDown>(0);
         return;
     }

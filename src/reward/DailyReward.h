@@ -94,6 +94,8 @@ public:
     static std::string countDownText(Ticks remaining);
 
 private:
+    /// The balance saved at the collect, the whole gift in it; the count's label climbs to it.
+    int32_t paidBalance_ = 0;
     void enableCheck();
     void ResetNextRewardTime();
     void StoreNextRewardTime(engine::Clock::TimePoint time);

@@ -396,13 +396,17 @@ TEST_F(DailyGift, MoneyGiftPaysADollarAFrame) {
         EXPECT_TRUE(glow.activeSelf());
         EXPECT_TRUE(r.currentRewardTxt->gameObject().getComponent<engine::Animator>()->enabled());
 
-        // One dollar a frame.
-        int before = prefs.getInt("money", 0);
+        // Saved whole at the collect, as the run may end at any frame of the count; the
+        // labels count it over one dollar a frame.
+        EXPECT_EQ(prefs.getInt("money", 0), 100 + c.paid);
+        int left = r.totalGotDolllars;
         frame(10);
-        EXPECT_EQ(prefs.getInt("money", 0), before + 10);
+        EXPECT_EQ(r.totalGotDolllars, left - 10);
+        EXPECT_EQ(r.totalDollarsTxt->text(), std::to_string(100 + c.paid - left + 10));
         for (int f = 0; f < 2000 && r.totalGotDolllars > 0; ++f) frame();
         EXPECT_EQ(prefs.getInt("money", 0), 100 + c.paid);
         EXPECT_EQ(r.currentRewardTxt->text(), "0");
+        EXPECT_EQ(r.totalDollarsTxt->text(), c.paid == 1500 ? "1.60k" : "600");
         frame(110);
         EXPECT_TRUE(popupOpen()) << "closes 2 s after the count";
         untilClosed(20);
