@@ -208,6 +208,13 @@ float farDepthOfBox(engine::Vec3 low, engine::Vec3 high, const float* model, con
     return farthest;
 }
 
+// Whether a model matrix (column-major) mirrors: its 3×3 part has a negative determinant.
+bool mirrors(const float* m) {
+    const float det = m[0] * (m[5] * m[10] - m[9] * m[6]) - m[4] * (m[1] * m[10] - m[9] * m[2]) +
+                      m[8] * (m[1] * m[6] - m[5] * m[2]);
+    return det < 0;
+}
+
 void bindInstanceAttributes(size_t byteOffset, bool withTint) {
     const GLsizei stride = kInstanceFloats * sizeof(float);
     for (int i = 0; i < (withTint ? 5 : 4); ++i) {
@@ -387,7 +394,7 @@ struct Renderer::Impl {
             GLuint vao;
             GLsizei indexCount, instances;
             size_t offset;  // bytes into the instance buffer
-            bool opaque;
+            bool opaque, mirrored;
         };
         std::vector<MeshCall> meshes;
         GLsizei shadows = 0;
@@ -403,8 +410,12 @@ struct Renderer::Impl {
     void worldState() {
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
-        // No face culling: a mirrored (negative) scale flips a mesh's winding.
-        glDisable(GL_CULL_FACE);
+        // Models face outward (their normals by the right-hand rule; the view is left-handed,
+        // so a face seen from outside turns clockwise on the screen): back faces are never
+        // filled. A mirrored (negative) scale turns the winding over; those draw on their own.
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(GL_CW);
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     }
@@ -478,6 +489,7 @@ struct Renderer::Impl {
             const engine::Mesh* mesh;
             GpuMesh* gpu;
             bool opaque;
+            bool mirrored;    // a negative scale: its winding is turned over
             float depth;      // of the far corner of its box, along the view
             float groupDepth; // its group's nearest (opaque) or farthest (see-through)
             float model[16];
@@ -487,10 +499,11 @@ struct Renderer::Impl {
         for (engine::MeshRenderer* r : engine.scene().findObjectsOfType<engine::MeshRenderer>()) {
             if (!r->isActiveAndEnabled()) continue;
             if (r->mesh && !r->mesh->indices.empty()) {
-                Shown e{r, r->mesh.get(), &gpuMesh(r->mesh), false, 0, 0, {}};
+                Shown e{r, r->mesh.get(), &gpuMesh(r->mesh), false, false, 0, 0, {}};
                 const engine::Transform& t = r->transform();
                 modelMatrix(t.position(), t.rotation(), t.lossyScale(), e.model);
                 e.opaque = e.gpu->opaque && r->tint.a >= 1.0f;
+                e.mirrored = mirrors(e.model);
                 e.depth = farDepth(*e.gpu, e.model, view);
                 shown.push_back(e);
             }
@@ -510,6 +523,7 @@ struct Renderer::Impl {
             if (a.groupDepth != b.groupDepth)
                 return a.opaque ? a.groupDepth < b.groupDepth : a.groupDepth > b.groupDepth;
             if (a.mesh != b.mesh) return a.mesh < b.mesh;
+            if (a.mirrored != b.mirrored) return b.mirrored;
             return a.opaque ? a.depth < b.depth : a.depth > b.depth;
         });
 
@@ -538,23 +552,28 @@ struct Renderer::Impl {
         for (size_t i = 0; i < shown.size();) {
             size_t j = i;
             while (j < shown.size() && shown[j].mesh == shown[i].mesh &&
-                   shown[j].opaque == shown[i].opaque)
+                   shown[j].opaque == shown[i].opaque && shown[j].mirrored == shown[i].mirrored)
                 ++j;
             GpuMesh& m = *shown[i].gpu;
             if (shown[i].opaque) glDisable(GL_BLEND);
             else glEnable(GL_BLEND);
+            glFrontFace(shown[i].mirrored ? GL_CCW : GL_CW);
             glBindVertexArray(m.vao);
             glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
             bindInstanceAttributes(i * kInstanceFloats * sizeof(float), true);
             const auto count = static_cast<GLsizei>(j - i);
             glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, count);
-            recorded.meshes.push_back(
-                {m.vao, m.indexCount, count, i * kInstanceFloats * sizeof(float), shown[i].opaque});
+            recorded.meshes.push_back({m.vao, m.indexCount, count,
+                                       i * kInstanceFloats * sizeof(float), shown[i].opaque,
+                                       shown[i].mirrored});
             ++stats.drawCalls;
             stats.meshInstances += count;
             stats.triangles += m.indexCount / 3 * count;
             i = j;
         }
+        // Shadows and particles are flat quads, seen whichever way they were wound.
+        glDisable(GL_CULL_FACE);
+        glFrontFace(GL_CCW);
         check("drawing the meshes");
 
         glEnable(GL_BLEND);
@@ -721,12 +740,15 @@ void Renderer::replayLastFrame() {
         for (const Impl::Recorded::MeshCall& m : f.meshes) {
             if (m.opaque) glDisable(GL_BLEND);
             else glEnable(GL_BLEND);
+            glFrontFace(m.mirrored ? GL_CCW : GL_CW);
             glBindVertexArray(m.vao);
             glBindBuffer(GL_ARRAY_BUFFER, r.instanceBuffer);
             bindInstanceAttributes(m.offset, true);
             glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr,
                                     m.instances);
         }
+        glDisable(GL_CULL_FACE);
+        glFrontFace(GL_CCW);
         glEnable(GL_BLEND);
         if (f.shadows > 0) {
             r.useShadowProgram(f.view, f.proj);
