@@ -88,8 +88,16 @@ struct KinematicPairsSkipped final : btOverlapFilterCallback {
     }
 };
 
+// Bullet's pools sized as the engine sizes them.
+btDefaultCollisionConstructionInfo enginePoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+
 struct RawLevel {
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{enginePoolSizes()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

@@ -95,7 +95,16 @@ struct PhysicsWorld::Impl {
         Vec3 point{}, normal{};  // normal from second toward first
     };
 
-    btDefaultCollisionConfiguration config;
+    /// Bullet's pools of contact manifolds and collision algorithms start at 4096 entries each
+    /// (3.6 MB); a level has a few hundred pairs at most, and beyond the pools Bullet allocates.
+    static constexpr int kPooledPairs = 256;
+    static btDefaultCollisionConstructionInfo poolSizes() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = kPooledPairs;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = kPooledPairs;
+        return info;
+    }
+    btDefaultCollisionConfiguration config{poolSizes()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
