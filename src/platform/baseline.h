@@ -1,6 +1,6 @@
 #pragma once
-// Bare GLES floors the benchmarks measure the game against: the least a program can do to
-// show a frame, and the least a frame of N triangles can cost.
+// Bare GLES floors and gauges for the benchmarks: the least a program that opens what the
+// game opens can do to show a frame, and a count of how often each pixel is written.
 
 #include <memory>
 #include <vector>
@@ -12,21 +12,6 @@ namespace platform::baseline {
 /// game opens it; then it clears and shows one frame. 0 on success, else 1 (the reason on
 /// standard error).
 int bareWindowFrame();
-
-/// `triangles` flat triangles in one buffer, drawn with one call by the simplest shader.
-class OneCallTriangles {
-public:
-    /// Needs a current GLES 3 context; nullptr when the shader fails.
-    static std::unique_ptr<OneCallTriangles> create(int triangles);
-    ~OneCallTriangles();
-    /// Clears, draws every triangle in one call, and waits for the GPU to finish.
-    void drawFrame(int width, int height);
-
-private:
-    OneCallTriangles() = default;
-    unsigned program_ = 0, vao_ = 0, vbo_ = 0;
-    int vertices_ = 0;
-};
 
 /// Waits until the GPU has finished everything asked of it.
 void finishGpu();
