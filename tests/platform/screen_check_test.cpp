@@ -55,4 +55,15 @@ TEST(ScreenCheck, ABlankFrameFallbacksAndCutElementsAreNamed) {
     EXPECT_TRUE(platform::frameProblems(world.engine, frame(world, true)).empty());
 }
 
+// The smallest window (16 x 16) leaves a frame of 9 x 16 pixels: an advert card drawn that
+// small has only a handful of colours, and is still not blank.
+TEST(ScreenCheck, ATinyFrameIsBlankOnlyWhenItIsOneColour) {
+    engine::testing::UiWorld world{9, 16};
+    platform::Snapshot few = frame(world, false);
+    for (size_t i = 0; i < few.rgba.size(); i += 4)
+        for (size_t c = 0; c < 3; ++c) few.rgba[i + c] = static_cast<uint8_t>((i / 4 % 8) * 32);
+    EXPECT_FALSE(mentions(platform::frameProblems(world.engine, few), "blank"));
+    EXPECT_TRUE(mentions(platform::frameProblems(world.engine, frame(world, false)), "blank"));
+}
+
 }  // namespace
