@@ -76,6 +76,7 @@ bool SdlAudio::ready() {
 
 SdlAudio::~SdlAudio() {
     if (opener_.joinable()) opener_.join();
+    if (!joined_ && !outcome_.empty()) log_.info(outcome_);  // a run shorter than the opening
     if (!device_) return;
     SDL_CloseAudioDevice(device_);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);  // its threads are gone: the handler can change
