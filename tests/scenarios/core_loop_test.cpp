@@ -91,6 +91,13 @@ struct CoreLoop : ::testing::Test {
             scene.destroy(v->gameObject());
         frame();
     }
+    // Level `level` in play without traffic, the camera at its first junction.
+    void playOnAnEmptyRoad(int level) {
+        load(level);
+        clearRoad();
+        startPlay();
+        waitForCamera();
+    }
     junctionManager* held() {
         GameObject* j = rig().currentTargetParent.get();
         return j ? j->getComponent<junctionManager>() : nullptr;
@@ -186,10 +193,7 @@ TEST_F(CoreLoop, TapsReleaseCarsOnlyAtTheJunctionInPlay) {
 }
 
 TEST_F(CoreLoop, QueueClosesUpByItsStepPerFrame) {
-    load(4);  // two cars a junction, closing up at 0.15 a frame
-    clearRoad();
-    startPlay();
-    waitForCamera();
+    playOnAnEmptyRoad(4);  // two cars a junction, closing up at 0.15 a frame
     junctionManager* j = held();
     ASSERT_EQ(j->transform().childCount(), 3u);
     tap();
@@ -217,10 +221,7 @@ TEST_F(CoreLoop, QueueClosesUpByItsStepPerFrame) {
 }
 
 TEST_F(CoreLoop, ACarDrivenIntoAVehicleCrashesOnceAndFreezesTheLevel) {
-    load(4);
-    clearRoad();
-    startPlay();
-    waitForCamera();
+    playOnAnEmptyRoad(4);
     cars* car = front();
     ASSERT_NE(car, nullptr);
     // Just where the car turns in.
@@ -253,10 +254,7 @@ TEST_F(CoreLoop, ACarDrivenIntoAVehicleCrashesOnceAndFreezesTheLevel) {
 }
 
 TEST_F(CoreLoop, ACrashAfterTheHappyFaceLeavesOnlyTheSadFaceOverTheCar) {
-    load(4);
-    clearRoad();
-    startPlay();
-    waitForCamera();
+    playOnAnEmptyRoad(4);
     cars* car = front();
     ASSERT_NE(car, nullptr);
     // Well down the lane: the car is happy on its way before it hits.
