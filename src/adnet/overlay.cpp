@@ -21,6 +21,7 @@
 namespace adnet {
 
 using engine::Color;
+using engine::createRectObject;
 using engine::GameObject;
 using engine::Vec2;
 
@@ -31,17 +32,6 @@ const Color kCard = Color::hex(0xF4F1E8);
 const Color kBadge = Color::hex(0xF2C230);
 const Color kInk = Color::hex(0x202428);
 const Color kCloseFill = Color::hex(0x3A3F45);
-
-GameObject& node(engine::Scene& s, std::string name, engine::Transform* parent, Vec2 anchorMin,
-                 Vec2 anchorMax, Vec2 position, Vec2 size, Vec2 pivot = {0.5f, 0.5f}) {
-    GameObject& o = s.createObject(std::move(name), parent);
-    auto& rt = o.addComponent<engine::RectTransform>();
-    rt.setAnchors(anchorMin, anchorMax);
-    rt.setPivot(pivot);
-    rt.setAnchoredPosition(position);
-    rt.setSizeDelta(size);
-    return o;
-}
 
 engine::Text& label(GameObject& o, std::string text, float size, Color color) {
     auto& t = o.addComponent<engine::Text>();
@@ -130,32 +120,32 @@ void showOverlay(AdNetwork& network, std::shared_ptr<FullScreenAd> ad) {
     overlay.rewarded = ad->format() == Format::Rewarded;
 
     // The whole advert is one big target: a tap anywhere but the close button is a click.
-    GameObject& backdrop = node(s, "advert", &root.transform(), {0, 0}, {1, 1}, {}, {});
+    GameObject& backdrop = createRectObject(s, "advert", &root.transform(), {0, 0}, {1, 1}, {}, {});
     fillColour(backdrop, kBackdrop);
     backdrop.addComponent<engine::Button>().addListener([ad] { ad->viewerClicked(); });
 
-    GameObject& card =
-        node(s, "card", &backdrop.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {900, 1200});
+    GameObject& card = createRectObject(s, "card", &backdrop.transform(), {0.5f, 0.5f},
+                                        {0.5f, 0.5f}, {0, 0}, {900, 1200});
     fillColour(card, kCard).raycastTarget = false;
-    GameObject& badge =
-        node(s, "badge", &card.transform(), {0, 1}, {0, 1}, {30, -30}, {220, 80}, {0, 1});
+    GameObject& badge = createRectObject(s, "badge", &card.transform(), {0, 1}, {0, 1}, {30, -30},
+                                         {220, 80}, {0, 1});
     fillColour(badge, kBadge).raycastTarget = false;
-    GameObject& badgeText = node(s, "Text", &badge.transform(), {0, 0}, {1, 1}, {}, {});
+    GameObject& badgeText = createRectObject(s, "Text", &badge.transform(), {0, 0}, {1, 1}, {}, {});
     label(badgeText, "Test Ad", 48, kInk).bold = true;
-    GameObject& title =
-        node(s, "title", &card.transform(), {0.5f, 1}, {0.5f, 1}, {0, -300}, {820, 140});
+    GameObject& title = createRectObject(s, "title", &card.transform(), {0.5f, 1}, {0.5f, 1},
+                                         {0, -300}, {820, 140});
     label(title, "House advert", 84, kInk).bold = true;
-    GameObject& body =
-        node(s, "body", &card.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 40}, {820, 300});
+    GameObject& body = createRectObject(s, "body", &card.transform(), {0.5f, 0.5f}, {0.5f, 0.5f},
+                                        {0, 40}, {820, 300});
     label(body, "This is a test advert from the ad network. Nothing is sold here.", 52, kInk);
     if (overlay.rewarded) {
-        GameObject& count =
-            node(s, kCountdownName, &card.transform(), {0.5f, 0}, {0.5f, 0}, {0, 160}, {820, 120});
+        GameObject& count = createRectObject(s, kCountdownName, &card.transform(), {0.5f, 0},
+                                             {0.5f, 0}, {0, 160}, {820, 120});
         overlay.countdown = &label(count, "", 64, kInk);
     }
 
-    GameObject& close =
-        node(s, kCloseButtonName, &root.transform(), {1, 1}, {1, 1}, {-90, -90}, {130, 130});
+    GameObject& close = createRectObject(s, kCloseButtonName, &root.transform(), {1, 1}, {1, 1},
+                                         {-90, -90}, {130, 130});
     fillColour(close, kCloseFill);
     auto& button = close.addComponent<engine::Button>();
     engine::Ref<AdOverlay> self(&overlay);
@@ -163,7 +153,7 @@ void showOverlay(AdNetwork& network, std::shared_ptr<FullScreenAd> ad) {
         if (self) self->close();
     });
     overlay.closeButton = &button;
-    GameObject& cross = node(s, "Text", &close.transform(), {0, 0}, {1, 1}, {}, {});
+    GameObject& cross = createRectObject(s, "Text", &close.transform(), {0, 0}, {1, 1}, {}, {});
     label(cross, "X", 72, Color::white()).bold = true;
 }
 
@@ -199,8 +189,8 @@ void BannerView::build(AdNetwork& network) {
     Vec2 size{static_cast<float>(size_.width) / perUnit,
               static_cast<float>(size_.height) / perUnit};
     float edge = position_ == AdPosition::Bottom ? 0.0f : 1.0f;
-    GameObject& strip =
-        node(s, "strip", &root.transform(), {0.5f, edge}, {0.5f, edge}, {}, size, {0.5f, edge});
+    GameObject& strip = createRectObject(s, "strip", &root.transform(), {0.5f, edge}, {0.5f, edge},
+                                         {}, size, {0.5f, edge});
     fillColour(strip, kCard);
     // The whole strip is the advert's link.
     strip.addComponent<engine::Button>().addListener([weak = weak_from_this()] {
@@ -208,11 +198,12 @@ void BannerView::build(AdNetwork& network) {
         auto network = self ? self->network_.lock() : nullptr;
         if (network) network->post(0, [self] { self->onAdClicked.raise(); });
     });
-    GameObject& badge = node(s, "badge", &strip.transform(), {0, 0.5f}, {0, 0.5f}, {20, 0},
-                             {180, size.y * 0.6f}, {0, 0.5f});
+    GameObject& badge = createRectObject(s, "badge", &strip.transform(), {0, 0.5f}, {0, 0.5f},
+                                         {20, 0}, {180, size.y * 0.6f}, {0, 0.5f});
     fillColour(badge, kBadge).raycastTarget = false;
-    label(node(s, "Text", &badge.transform(), {0, 0}, {1, 1}, {}, {}), "Test Ad", 36, kInk);
-    label(node(s, "title", &strip.transform(), {0, 0}, {1, 1}, {120, 0}, {-260, 0}),
+    label(createRectObject(s, "Text", &badge.transform(), {0, 0}, {1, 1}, {}, {}), "Test Ad", 36,
+          kInk);
+    label(createRectObject(s, "title", &strip.transform(), {0, 0}, {1, 1}, {120, 0}, {-260, 0}),
           "House advert banner", 40, kInk);
     strip.setActive(false);
     object_ = &root;

@@ -17,6 +17,7 @@
 namespace {
 
 using engine::Color;
+using engine::createRectObject;
 using engine::GameObject;
 using engine::Preferences;
 using engine::Ref;
@@ -27,17 +28,6 @@ using engine::Vec2;
 constexpr int kSortingOrder = 31000;
 constexpr float kShowSeconds = 8;
 constexpr float kRecoveredSeconds = 3;
-
-GameObject& node(engine::Scene& s, const char* name, engine::Transform* parent, Vec2 anchorMin,
-                 Vec2 anchorMax, Vec2 position, Vec2 size, Vec2 pivot = {0.5f, 0.5f}) {
-    GameObject& o = s.createObject(name, parent);
-    auto& rt = o.addComponent<engine::RectTransform>();
-    rt.setAnchors(anchorMin, anchorMax);
-    rt.setPivot(pivot);
-    rt.setAnchoredPosition(position);
-    rt.setSizeDelta(size);
-    return o;
-}
 
 engine::Text& label(GameObject& o, float size) {
     auto& t = o.addComponent<engine::Text>();
@@ -98,17 +88,17 @@ void installSaveNotice(engine::Engine& engine) {
     s.dontDestroyOnLoad(root);
     auto& notice = root.addComponent<SaveNotice>();
 
-    GameObject& strip =
-        node(s, "strip", &root.transform(), {0, 1}, {1, 1}, {0, -40}, {-60, 190}, {0.5f, 1});
+    GameObject& strip = createRectObject(s, "strip", &root.transform(), {0, 1}, {1, 1}, {0, -40},
+                                         {-60, 190}, {0.5f, 1});
     auto& fill = strip.addComponent<engine::Image>();
     fill.setColor(Color::hex(0xB3261E, 0.94f));
     fill.raycastTarget = false;
-    GameObject& heading =
-        node(s, "title", &strip.transform(), {0, 1}, {1, 1}, {0, -20}, {-40, 80}, {0.5f, 1});
+    GameObject& heading = createRectObject(s, "title", &strip.transform(), {0, 1}, {1, 1}, {0, -20},
+                                           {-40, 80}, {0.5f, 1});
     notice.title = &label(heading, 60);
     notice.title->bold = true;
-    GameObject& line =
-        node(s, "detail", &strip.transform(), {0, 0}, {1, 0}, {0, 20}, {-40, 70}, {0.5f, 0});
+    GameObject& line = createRectObject(s, "detail", &strip.transform(), {0, 0}, {1, 0}, {0, 20},
+                                        {-40, 70}, {0.5f, 0});
     notice.detail = &label(line, 40);
     strip.setActive(false);
     notice.strip = &strip;

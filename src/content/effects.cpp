@@ -54,6 +54,30 @@ ParticleSystem& interfaceSystem(Scene& s, Transform& parent, const char* name,
     return ps;
 }
 
+// Paper confetti on an interface: spinning, fluttering strips in the party colours.
+ParticleSystem& confetti(Scene& s, Transform& parent, const char* name, Vec2 anchor,
+                         Vec2 position) {
+    static const std::vector<Color> kPaper = {
+        Color::hex(0xE63946), Color::hex(0xFFD166), Color::hex(0x06D6A0), Color::hex(0x118AB2),
+        Color::hex(0xEF476F), Color::hex(0x9B5DE5), Color::hex(0xF77F00), Color::hex(0xFFFFFF)};
+    ParticleSystem& ps =
+        interfaceSystem(s, parent, name, kFxConfetti, ParticleBlend::Alpha, anchor, position);
+    ps.startRotation = {0, 360};
+    ps.flutter = 1.5f;
+    ps.startPalette = kPaper;
+    return ps;
+}
+
+// A picture on an interface, of a fixed size, that lets presses through to what is under it.
+Image& picture(Scene& s, const char* name, Transform* parent, Vec2 size, const char* sprite) {
+    GameObject& o = s.createObject(name, parent);
+    o.addComponent<RectTransform>().setSizeDelta(size);
+    auto& img = o.addComponent<Image>();
+    img.setSprite({sprite});
+    img.raycastTarget = false;
+    return img;
+}
+
 // Fire: white hot, then yellow, orange, and out.
 const Gradient kSparkColours{Keys{{0, Color{1, 1, 0.85f, 1}},
                                   {0.25f, Color::hex(0xFFD25A)},
@@ -62,6 +86,15 @@ const Gradient kSparkColours{Keys{{0, Color{1, 1, 0.85f, 1}},
 const Gradient kGoldColours{Keys{{0, Color{1, 1, 0.9f, 1}},
                                  {0.35f, Color::hex(0xFFD23F)},
                                  {1, Color::hex(0xFFAA00, 0)}}};
+
+// Gold glitter on an interface: stars that sparkle as they turn.
+ParticleSystem& glitter(Scene& s, Transform& parent, const char* name, Vec2 position) {
+    ParticleSystem& ps =
+        interfaceSystem(s, parent, name, kFxStar, ParticleBlend::Additive, {0.5f, 0.5f}, position);
+    ps.startRotation = {0, 90};
+    ps.colorOverLifetime = kGoldColours;
+    return ps;
+}
 
 // Above the roofs of cars, so the bodies that met do not hide it.
 constexpr float kAbove = 1.4f;
@@ -72,9 +105,14 @@ GameObject& impactBurst(Scene& s, std::string name, float strength) {
     GameObject& root = s.createObject(std::move(name));
     Transform& at = root.transform();
     auto count = [&](int n) { return std::max(1, static_cast<int>(std::lround(n * strength))); };
+    auto part = [&](const char* partName, const char* sprite,
+                    ParticleBlend blend) -> ParticleSystem& {
+        ParticleSystem& ps = system(s, at, partName, sprite, blend);
+        ps.transform().setLocalPosition({0, kAbove, 0});
+        return ps;
+    };
 
-    ParticleSystem& flash = system(s, at, "flash", kFxDot, ParticleBlend::Additive);
-    flash.transform().setLocalPosition({0, kAbove, 0});
+    ParticleSystem& flash = part("flash", kFxDot, ParticleBlend::Additive);
     flash.bursts = {{0, 2}};
     flash.startSpeed = {0, 0};
     flash.startLifetime = {0.16f, 0.22f};
@@ -83,8 +121,7 @@ GameObject& impactBurst(Scene& s, std::string name, float strength) {
     flash.colorOverLifetime = {Keys{{0, Color{1, 0.85f, 0.55f, 0.9f}}, {1, Color::hex(0xFF8A2A, 0)}}};
 
     // Blended, not added: flame colours stay orange over a light road instead of going white.
-    ParticleSystem& fire = system(s, at, "fireball", kFxPuff, ParticleBlend::Alpha);
-    fire.transform().setLocalPosition({0, kAbove, 0});
+    ParticleSystem& fire = part("fireball", kFxPuff, ParticleBlend::Alpha);
     fire.bursts = {{0, count(7)}};
     fire.coneAngle = 180;
     fire.radius = 0.5f * strength;
@@ -98,8 +135,7 @@ GameObject& impactBurst(Scene& s, std::string name, float strength) {
                                    {0.45f, Color::hex(0xFF7A1A, 0.8f)},
                                    {1, Color::hex(0x4A1A0A, 0)}}};
 
-    ParticleSystem& sparks = system(s, at, "sparks", kFxSpark, ParticleBlend::Additive);
-    sparks.transform().setLocalPosition({0, kAbove, 0});
+    ParticleSystem& sparks = part("sparks", kFxSpark, ParticleBlend::Additive);
     sparks.bursts = {{0, count(56)}, {0.06f, count(20)}};
     sparks.coneAngle = 85;
     sparks.startSpeed = {8 * strength + 2, 18 * strength + 2};
@@ -114,8 +150,7 @@ GameObject& impactBurst(Scene& s, std::string name, float strength) {
     sparks.bounce = 0.5f;
     sparks.colorOverLifetime = kSparkColours;
 
-    ParticleSystem& debris = system(s, at, "debris", kFxShard, ParticleBlend::Alpha);
-    debris.transform().setLocalPosition({0, kAbove, 0});
+    ParticleSystem& debris = part("debris", kFxShard, ParticleBlend::Alpha);
     debris.bursts = {{0, count(16)}};
     debris.coneAngle = 60;
     debris.radius = 0.4f;
@@ -137,7 +172,7 @@ GameObject& impactBurst(Scene& s, std::string name, float strength) {
     debris.colorOverLifetime = {Keys{{0, Color::white()}, {0.7f, Color::white()},
                                      {1, Color{1, 1, 1, 0}}}};
 
-    ParticleSystem& smoke = system(s, at, "smoke", kFxPuff, ParticleBlend::Alpha);
+    ParticleSystem& smoke = part("smoke", kFxPuff, ParticleBlend::Alpha);
     smoke.transform().setLocalPosition({0, kAbove - 0.3f, 0});
     smoke.duration = 0.3f;
     smoke.bursts = {{0, count(8)}};
@@ -208,22 +243,14 @@ void addPickupSparkle(Scene& s, GameObject& effect) {
 }
 
 void addClearCelebration(Scene& s, Transform& popup) {
-    GameObject& node = s.createObject("confetti", &popup);
-    auto& rt = node.addComponent<RectTransform>();
-    rt.setAnchors({0, 0}, {1, 1});
-    rt.setSizeDelta({0, 0});
-    const std::vector<Color> paper = {Color::hex(0xE63946), Color::hex(0xFFD166),
-                                      Color::hex(0x06D6A0), Color::hex(0x118AB2),
-                                      Color::hex(0xEF476F), Color::hex(0x9B5DE5),
-                                      Color::hex(0xF77F00), Color::hex(0xFFFFFF)};
+    GameObject& node = createRectObject(s, "confetti", &popup, {0, 0}, {1, 1}, {}, {0, 0});
     const Gradient fadeAtEnd{Keys{{0, Color::white()}, {0.85f, Color::white()},
                                   {1, Color{1, 1, 1, 0}}}};
     // Two cannons in the bottom corners, firing up and inward twice.
     for (float side : {-1.0f, 1.0f}) {
         ParticleSystem& cannon =
-            interfaceSystem(s, node.transform(), side < 0 ? "cannonLeft" : "cannonRight",
-                            kFxConfetti, ParticleBlend::Alpha, {side < 0 ? 0.0f : 1.0f, 0},
-                            {-side * 40, 120});
+            confetti(s, node.transform(), side < 0 ? "cannonLeft" : "cannonRight",
+                     {side < 0 ? 0.0f : 1.0f, 0}, {-side * 40, 120});
         cannon.duration = 3;
         // Each volley streams out over a few frames, so it leaves as a spray, not a clump.
         cannon.bursts = {{0.05f, 14, 5, 0.035f}, {0.5f, 10, 4, 0.035f}};
@@ -233,18 +260,14 @@ void addClearCelebration(Scene& s, Transform& popup) {
         cannon.startSpeed = {2300, 4100};
         cannon.startLifetime = {2.6f, 3.4f};
         cannon.startSize = {30, 46};
-        cannon.startRotation = {0, 360};
         cannon.angularVelocity = {-720, 720};
         cannon.gravity = {0, -1900, 0};
         cannon.drag = 1.5f;
-        cannon.flutter = 1.5f;
-        cannon.startPalette = paper;
         cannon.colorOverLifetime = fadeAtEnd;
         cannon.maxParticles = 200;
     }
     // And a gentle fall from the top while they fly.
-    ParticleSystem& rain = interfaceSystem(s, node.transform(), "rain", kFxConfetti,
-                                           ParticleBlend::Alpha, {0.5f, 1}, {0, 80});
+    ParticleSystem& rain = confetti(s, node.transform(), "rain", {0.5f, 1}, {0, 80});
     rain.duration = 2.4f;
     rain.rateOverTime = 55;
     rain.direction = {0, -1, 0};
@@ -253,12 +276,9 @@ void addClearCelebration(Scene& s, Transform& popup) {
     rain.startSpeed = {120, 420};
     rain.startLifetime = {2.4f, 3.2f};
     rain.startSize = {26, 40};
-    rain.startRotation = {0, 360};
     rain.angularVelocity = {-540, 540};
     rain.gravity = {0, -420, 0};
     rain.drag = 0.6f;
-    rain.flutter = 1.5f;
-    rain.startPalette = paper;
     rain.colorOverLifetime = {Keys{{0, Color{1, 1, 1, 0}}, {0.08f, Color::white()},
                                    {0.85f, Color::white()}, {1, Color{1, 1, 1, 0}}}};
 }
@@ -276,28 +296,18 @@ void registerEffects(Engine& engine) {
     });
     // A face that pops up over a car and follows it.
     engine.resources().add("emoji", [](Scene& s) -> GameObject& {
-        GameObject& o = s.createObject("emoji");
-        auto& rt = o.addComponent<RectTransform>();
-        rt.setSizeDelta({kFaceSize, kFaceSize});
-        auto& face = o.addComponent<Image>();
-        face.setSprite({"ui/faceHappy1"});
-        face.raycastTarget = false;
+        GameObject& o =
+            picture(s, "emoji", nullptr, {kFaceSize, kFaceSize}, "ui/faceHappy1").gameObject();
         o.addComponent<emojiFollow>();
         return o;
     });
     // A toast; its first child carries the message.
     engine.resources().add("AlertText", [](Scene& s) -> GameObject& {
-        GameObject& o = s.createObject("AlertText");
-        auto& rt = o.addComponent<RectTransform>();
-        rt.setSizeDelta({860, 130});
-        auto& back = o.addComponent<Image>();
-        back.setSprite({"ui/pill"});
+        Image& back = picture(s, "AlertText", nullptr, {860, 130}, "ui/pill");
         back.setColor(palette::kPanelDark);
-        back.raycastTarget = false;
-        GameObject& label = s.createObject("Text", &o.transform());
-        auto& lrt = label.addComponent<RectTransform>();
-        lrt.setAnchors({0, 0}, {1, 1});
-        lrt.setSizeDelta({-40, -20});
+        GameObject& o = back.gameObject();
+        GameObject& label =
+            createRectObject(s, "Text", &o.transform(), {0, 0}, {1, 1}, {}, {-40, -20});
         Text& t = label.addComponent<Text>();
         t.fontSize = 56;
         t.bold = true;
@@ -309,18 +319,13 @@ void registerEffects(Engine& engine) {
     engine.resources().add("dollarrBurst", [](Scene& s) -> GameObject& {
         GameObject& o = s.createObject("dollarrBurst");
         for (int i = 0; i < kBurstDollars; ++i) {
-            GameObject& d = s.createObject("dollar", &o.transform());
-            auto& rt = d.addComponent<RectTransform>();
-            rt.setSizeDelta({90, 90});
-            rt.setAnchoredPosition(
+            GameObject& d =
+                picture(s, "dollar", &o.transform(), {90, 90}, "ui/dollar").gameObject();
+            d.getComponent<RectTransform>()->setAnchoredPosition(
                 {Random::range(-60.0f, 60.0f), -130 + Random::range(-30.0f, 30.0f)});
-            auto& img = d.addComponent<Image>();
-            img.setSprite({"ui/dollar"});
-            img.raycastTarget = false;
             d.addComponent<dollarMover>();
             // Each dollar trails glitter where it flies.
-            ParticleSystem& trail = interfaceSystem(s, d.transform(), "glitter", kFxStar,
-                                                    ParticleBlend::Additive, {0.5f, 0.5f}, {});
+            ParticleSystem& trail = glitter(s, d.transform(), "glitter", {});
             // Longer than any flight into the balance, and over well before the burst goes.
             trail.duration = 2.5f;
             trail.rateOverTime = 48;
@@ -329,27 +334,22 @@ void registerEffects(Engine& engine) {
             trail.startSpeed = {20, 90};
             trail.startLifetime = {0.25f, 0.5f};
             trail.startSize = {30, 56};
-            trail.startRotation = {0, 90};
             trail.gravity = {0, -260, 0};
             trail.simulationSpace = ParticleSpace::World;
-            trail.colorOverLifetime = kGoldColours;
         }
         // A pop of glitter where the dollars come from.
         GameObject& popAt = s.createObject("glitterPop", &o.transform());
-        ParticleSystem& pop = interfaceSystem(s, popAt.transform(), "pop", kFxStar,
-                                              ParticleBlend::Additive, {0.5f, 0.5f}, {0, -130});
+        ParticleSystem& pop = glitter(s, popAt.transform(), "pop", {0, -130});
         pop.bursts = {{0, 40}};
         pop.coneAngle = 180;
         pop.radius = 30;
         pop.startSpeed = {350, 1200};
         pop.startLifetime = {0.45f, 0.9f};
         pop.startSize = {36, 80};
-        pop.startRotation = {0, 90};
         pop.angularVelocity = {-200, 200};
         pop.drag = 3.8f;
         pop.gravity = {0, -500, 0};
         pop.sizeOverLifetime = {{{0, 0.5f}, {0.15f, 1}, {1, 0.3f}}};
-        pop.colorOverLifetime = kGoldColours;
         return o;
     });
     engine.resources().add("twentyText", [](Scene& s) -> GameObject& {

@@ -23,13 +23,8 @@ GameObject& makeCanvas(Scene& s, std::string name, int sortingOrder) {
 }
 
 GameObject& makeNode(Scene& s, std::string name, Transform& parent, const Layout& l) {
-    GameObject& o = s.createObject(std::move(name), &parent);
-    auto& rt = o.addComponent<RectTransform>();
-    rt.setAnchors(l.anchorMin, l.anchorMax);
-    rt.setPivot(l.pivot);
-    rt.setAnchoredPosition(l.position);
-    rt.setSizeDelta(l.size);
-    return o;
+    return createRectObject(s, std::move(name), &parent, l.anchorMin, l.anchorMax, l.position,
+                            l.size, l.pivot);
 }
 
 Image& makeImage(Scene& s, std::string name, Transform& parent, const Layout& l, Sprite sprite,

@@ -39,6 +39,7 @@ void quietAlsa(bool quiet) {
 SdlAudio::SdlAudio(engine::Log& log) : log_(log) {
     opener_ = std::thread([this] {
         openDevice();
+        SDL_TLSCleanup();  // SDL's per-thread state (its error text) goes with the thread
         opened_.store(true, std::memory_order_release);
     });
 }
@@ -76,6 +77,7 @@ bool SdlAudio::ready() {
 
 SdlAudio::~SdlAudio() {
     if (opener_.joinable()) opener_.join();
+    if (!joined_ && !outcome_.empty()) log_.info(outcome_);  // a run shorter than the opening
     if (!device_) return;
     SDL_CloseAudioDevice(device_);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);  // its threads are gone: the handler can change

@@ -7,6 +7,8 @@
 //
 // The device opens on a thread of its own, so the first frame never waits for it (a machine
 // with no sound card takes a tenth of a second to say so); frames before it is open are silent.
+// SDL's starting and stopping of subsystems is not safe on two threads at once: make this after
+// every other subsystem is started, and destroy it before any is stopped.
 
 #include <atomic>
 #include <cstdint>

@@ -70,13 +70,16 @@ std::unique_ptr<SdlBackend> SdlBackend::open(engine::Log& log, ScreenshotRequest
         return nullptr;
     }
     b->screen_ = std::make_unique<WindowScreen>(*b->window_);
-    b->audio_ = std::make_unique<SdlAudio>(log);
     b->haptics_ = std::make_unique<RumbleHaptics>();
+    // Last of what starts SDL subsystems: the sound device opens on a thread of its own, and
+    // SDL's start and stop of subsystems must not run on two threads at once.
+    b->audio_ = std::make_unique<SdlAudio>(log);
     b->urls_ = std::make_unique<SdlUrlOpener>(log);
     return b;
 }
 
 SdlBackend::~SdlBackend() {
+    audio_.reset();     // waits for its opening thread before anything stops a subsystem
     renderer_.reset();  // before its context goes
     window_.reset();
 }

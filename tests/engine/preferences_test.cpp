@@ -436,6 +436,13 @@ void makeSave(const fs::path& file) {
     prefs->setString("car1", "isAvailable");
 }
 
+// A fresh folder holding that save.
+struct PreferencesOnASave : testing::Test {
+    void SetUp() override { makeSave(file); }
+    ScratchDir dir;
+    const fs::path file = dir.path / "prefs.db";
+};
+
 std::vector<std::string> namesIn(const fs::path& dir) {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename());
@@ -443,10 +450,7 @@ std::vector<std::string> namesIn(const fs::path& dir) {
     return names;
 }
 
-TEST(Preferences, ReadsAreServedFromMemory) {
-    ScratchDir dir;
-    const fs::path file = dir.path / "prefs.db";
-    makeSave(file);
+TEST_F(PreferencesOnASave, ReadsAreServedFromMemory) {
     faults::FaultVfs vfs;
     engine::NullLog quiet;
     auto prefs = Preferences::open(file, quiet);
@@ -505,10 +509,7 @@ TEST(Preferences, FaultsOfTheWorldNeverMoveOrChangeTheSave) {
     }
 }
 
-TEST(Preferences, AStoreThatCannotBeWrittenSaysWhereAndWhy) {
-    ScratchDir dir;
-    const fs::path file = dir.path / "prefs.db";
-    makeSave(file);
+TEST_F(PreferencesOnASave, AStoreThatCannotBeWrittenSaysWhereAndWhy) {
     faults::FaultVfs vfs;
     faults::plan().openReadOnly = true;
     RecordingLog log;
@@ -524,10 +525,7 @@ TEST(Preferences, AStoreThatCannotBeWrittenSaysWhereAndWhy) {
     EXPECT_FALSE(prefs->hasUnsavedChanges()) << "nothing set yet";
 }
 
-TEST(Preferences, ADirectoryWhereTheLogGoesIsNotADamagedSave) {
-    ScratchDir dir;
-    const fs::path file = dir.path / "prefs.db";
-    makeSave(file);
+TEST_F(PreferencesOnASave, ADirectoryWhereTheLogGoesIsNotADamagedSave) {
     fs::create_directory(dir.path / "prefs.db-wal");
     RecordingLog log;
     {
@@ -543,10 +541,7 @@ TEST(Preferences, ADirectoryWhereTheLogGoesIsNotADamagedSave) {
     EXPECT_EQ(prefs->getInt("level"), 3);
 }
 
-TEST(Preferences, FailedWritesAreRetriedAndTheWholeStateSavedWhenWritesWorkAgain) {
-    ScratchDir dir;
-    const fs::path file = dir.path / "prefs.db";
-    makeSave(file);
+TEST_F(PreferencesOnASave, FailedWritesAreRetriedAndTheWholeStateSavedWhenWritesWorkAgain) {
     faults::FaultVfs vfs;
     RecordingLog log;
     auto prefs = Preferences::open(file, log);
@@ -571,10 +566,7 @@ TEST(Preferences, FailedWritesAreRetriedAndTheWholeStateSavedWhenWritesWorkAgain
     EXPECT_EQ(reopened->getString("car1"), "isAvailable");
 }
 
-TEST(Preferences, AFileThatCouldNotBeOpenedIsTriedAgainWhenTheWholeSaveWasRead) {
-    ScratchDir dir;
-    const fs::path file = dir.path / "prefs.db";
-    makeSave(file);
+TEST_F(PreferencesOnASave, AFileThatCouldNotBeOpenedIsTriedAgainWhenTheWholeSaveWasRead) {
     faults::FaultVfs vfs;
     faults::plan().openReadOnly = true;
     RecordingLog log;

@@ -11,7 +11,9 @@
 
 #include "engine/math/color.h"
 #include "engine/render/mesh.h"
+#include "engine/scene/camera.h"
 #include "engine/services/log.h"
+#include "engine/ui/ui_world.h"
 #include "platform/gl_window.h"
 #include "platform/renderer.h"
 
@@ -62,6 +64,33 @@ struct Frame {
                 r += c.r, g += c.g, b += c.b, ++n;
             }
         return n ? engine::Color{r / n, g / n, b / n, 1} : engine::Color{};
+    }
+};
+
+/// A scene on a screen a tenth of the reference canvas, drawn by a fresh renderer.
+struct DrawingTest : ::testing::Test {
+    engine::testing::UiWorld world{108, 192};
+    engine::RecordingLog log;
+    std::unique_ptr<Renderer> renderer;
+
+    void SetUp() override {
+        CROSSWAY_NEED_GL();
+        renderer = Renderer::create(log);
+        ASSERT_NE(renderer, nullptr) << "the renderer's shaders did not build";
+    }
+
+    Frame draw() {
+        renderer->draw(world.engine, world.width(), world.height());
+        return {world.width(), world.height(), readPixels(world.width(), world.height())};
+    }
+
+    /// The main camera, at `at` and turned by `eulerDegrees`.
+    engine::Camera& camera(engine::Vec3 at, engine::Vec3 eulerDegrees) {
+        engine::GameObject& o = world.scene.createObject("Main Camera");
+        o.setTag("MainCamera");
+        o.transform().setPosition(at);
+        o.transform().setEulerAngles(eulerDegrees);
+        return o.addComponent<engine::Camera>();
     }
 };
 

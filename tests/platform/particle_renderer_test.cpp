@@ -21,21 +21,7 @@ using platform::testing::mostlyRed;
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-struct DrawingParticles : ::testing::Test {
-    engine::testing::UiWorld world{108, 192};
-    engine::RecordingLog log;
-    std::unique_ptr<platform::Renderer> renderer;
-
-    void SetUp() override {
-        CROSSWAY_NEED_GL();
-        renderer = platform::Renderer::create(log);
-        ASSERT_NE(renderer, nullptr);
-    }
-    Frame draw() {
-        renderer->draw(world.engine, world.width(), world.height());
-        return {world.width(), world.height(),
-                platform::readPixels(world.width(), world.height())};
-    }
+struct DrawingParticles : platform::testing::DrawingTest {
     // A still, red burst: `count` plain squares on the emitter, fading out over a second.
     ParticleSystem& burst(engine::GameObject& o, int count, float size) {
         engine::Scene::BuildScope scope(world.scene);
@@ -51,11 +37,7 @@ struct DrawingParticles : ::testing::Test {
 };
 
 TEST_F(DrawingParticles, ABurstShowsWhereTheCameraMapsItAndFadesOut) {
-    auto& camObject = world.scene.createObject("Main Camera");
-    camObject.setTag("MainCamera");
-    camObject.transform().setPosition({0, 18, -20});
-    camObject.transform().setEulerAngles({50, 0, 0});
-    engine::Camera& cam = camObject.addComponent<engine::Camera>();
+    engine::Camera& cam = camera({0, 18, -20}, {50, 0, 0});
     const Frame empty = draw();
 
     for (Vec3 p : {Vec3{0, 0, 0}, Vec3{3, 1, 10}, Vec3{-4, 2, 4}}) {
@@ -111,11 +93,7 @@ TEST_F(DrawingParticles, OnACanvasTheyStackBetweenTheElementsAroundThem) {
 }
 
 TEST_F(DrawingParticles, EverySystemIsOneCallHoweverManyParticles) {
-    auto& camObject = world.scene.createObject("Main Camera");
-    camObject.setTag("MainCamera");
-    camObject.transform().setPosition({0, 10, -10});
-    camObject.transform().setEulerAngles({45, 0, 0});
-    camObject.addComponent<engine::Camera>();
+    camera({0, 10, -10}, {45, 0, 0});
     draw();
     const int base = renderer->lastFrame().drawCalls;
     for (int k = 0; k < 3; ++k) {
@@ -134,11 +112,7 @@ TEST_F(DrawingParticles, EverySystemIsOneCallHoweverManyParticles) {
 }
 
 TEST_F(DrawingParticles, AnUnknownSpriteDrawsPlainSquaresAndIsToldOnce) {
-    auto& camObject = world.scene.createObject("Main Camera");
-    camObject.setTag("MainCamera");
-    camObject.transform().setPosition({0, 18, -20});
-    camObject.transform().setEulerAngles({50, 0, 0});
-    engine::Camera& cam = camObject.addComponent<engine::Camera>();
+    engine::Camera& cam = camera({0, 18, -20}, {50, 0, 0});
     engine::GameObject& o = world.scene.createObject("fx");
     ParticleSystem& ps = burst(o, 2, 1.5f);
     ps.sprite = {"fx/nothingHere"};

@@ -30,32 +30,7 @@ constexpr Color kRed{0.9f, 0.1f, 0.1f, 1};
 constexpr Color kBlue{0.1f, 0.2f, 0.9f, 1};
 constexpr Color kGreen{0.1f, 0.8f, 0.2f, 1};
 
-// A scene on a screen a tenth of the reference canvas, drawn by a fresh renderer.
-struct Drawing : ::testing::Test {
-    engine::testing::UiWorld world{108, 192};
-    engine::RecordingLog log;
-    std::unique_ptr<platform::Renderer> renderer;
-
-    void SetUp() override {
-        CROSSWAY_NEED_GL();
-        renderer = platform::Renderer::create(log);
-        ASSERT_NE(renderer, nullptr) << "the renderer's shaders did not build";
-    }
-
-    Frame draw() {
-        renderer->draw(world.engine, world.width(), world.height());
-        return {world.width(), world.height(),
-                platform::readPixels(world.width(), world.height())};
-    }
-
-    engine::Camera& camera(Vec3 at, Vec3 eulerDegrees) {
-        engine::GameObject& o = world.scene.createObject("Main Camera");
-        o.setTag("MainCamera");
-        o.transform().setPosition(at);
-        o.transform().setEulerAngles(eulerDegrees);
-        return o.addComponent<engine::Camera>();
-    }
-
+struct Drawing : platform::testing::DrawingTest {
     engine::MeshRenderer& thing(Vec3 at, engine::MeshPtr mesh) {
         engine::GameObject& o = world.scene.createObject("thing");
         o.transform().setPosition(at);

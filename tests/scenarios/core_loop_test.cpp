@@ -118,6 +118,28 @@ struct CoreLoop : ::testing::Test {
         GameObject* c = j ? j->currntCar.get() : nullptr;
         return c ? c->getComponent<cars>() : nullptr;
     }
+    // A still vehicle standing in the near lane that `car` turns into, `ahead` units down the
+    // road from it.
+    GameObject* stillVehicleAhead(const cars& car, float ahead) {
+        float side = car.destPos > 0 ? 1.0f : -1.0f;
+        Vec3 at = car.transform().position();
+        GameObject* v = scene.instantiate("vehicles/sedan");
+        v->transform().setRotation(engine::Quat::euler(0, side > 0 ? 0.0f : 180.0f, 0));
+        v->transform().setPosition({1.5f * side, 0, at.z + ahead * side});
+        frame();
+        v->getComponent<vehicleController>()->brakeSpeed = true;
+        return v;
+    }
+    // One face over the crashed car, and a sad one.
+    void expectOneSadFaceOver(const cars& car) {
+        std::vector<emojiFollow*> faces = scene.findObjectsOfType<emojiFollow>(true);
+        ASSERT_EQ(faces.size(), 1u) << "one face over the crashed car";
+        EXPECT_EQ(faces[0]->targetCar.get(), &car.gameObject());
+        const auto& sad = gm().sadFaces;
+        EXPECT_NE(std::find(sad.begin(), sad.end(),
+                            faces[0]->gameObject().getComponent<engine::Image>()->sprite()),
+                  sad.end());
+    }
 };
 
 TEST_F(CoreLoop, TapsReleaseCarsOnlyAtTheJunctionInPlay) {
@@ -201,14 +223,8 @@ TEST_F(CoreLoop, ACarDrivenIntoAVehicleCrashesOnceAndFreezesTheLevel) {
     waitForCamera();
     cars* car = front();
     ASSERT_NE(car, nullptr);
-    float side = car->destPos > 0 ? 1.0f : -1.0f;
-    Vec3 at = car->transform().position();
-    // A still vehicle standing in the near lane, just where the car turns in.
-    GameObject* v = scene.instantiate("vehicles/sedan");
-    v->transform().setRotation(engine::Quat::euler(0, side > 0 ? 0.0f : 180.0f, 0));
-    v->transform().setPosition({1.5f * side, 0, at.z + 3 * side});
-    frame();
-    v->getComponent<vehicleController>()->brakeSpeed = true;
+    // Just where the car turns in.
+    GameObject* v = stillVehicleAhead(*car, 3);
     haptics.clear();
 
     tap();
@@ -221,14 +237,8 @@ TEST_F(CoreLoop, ACarDrivenIntoAVehicleCrashesOnceAndFreezesTheLevel) {
     EXPECT_FALSE(heard(&SoundManager::hornCLip));
     frame(60);
     EXPECT_TRUE(heard(&SoundManager::hornCLip)) << "a second after the crash";
-    // One sad face over the crashed car; its happy face, not yet due, never comes.
-    std::vector<emojiFollow*> faces = scene.findObjectsOfType<emojiFollow>(true);
-    ASSERT_EQ(faces.size(), 1u);
-    EXPECT_EQ(faces[0]->targetCar.get(), &car->gameObject());
-    const auto& sad = gm().sadFaces;
-    EXPECT_NE(std::find(sad.begin(), sad.end(),
-                        faces[0]->gameObject().getComponent<engine::Image>()->sprite()),
-              sad.end());
+    // Its happy face, not yet due, never comes.
+    ASSERT_NO_FATAL_FAILURE(expectOneSadFaceOver(*car));
 
     // Cars and the roaming camera freeze; the held camera still settles.
     cars* queued = front();
@@ -249,14 +259,8 @@ TEST_F(CoreLoop, ACrashAfterTheHappyFaceLeavesOnlyTheSadFaceOverTheCar) {
     waitForCamera();
     cars* car = front();
     ASSERT_NE(car, nullptr);
-    float side = car->destPos > 0 ? 1.0f : -1.0f;
-    Vec3 at = car->transform().position();
-    // A still vehicle well down the near lane: the car is happy on its way before it hits.
-    GameObject* v = scene.instantiate("vehicles/sedan");
-    v->transform().setRotation(engine::Quat::euler(0, side > 0 ? 0.0f : 180.0f, 0));
-    v->transform().setPosition({1.5f * side, 0, at.z + 16 * side});
-    frame();
-    v->getComponent<vehicleController>()->brakeSpeed = true;
+    // Well down the lane: the car is happy on its way before it hits.
+    stillVehicleAhead(*car, 16);
 
     tap();
     int happyAt = -1;
@@ -267,13 +271,7 @@ TEST_F(CoreLoop, ACrashAfterTheHappyFaceLeavesOnlyTheSadFaceOverTheCar) {
     ASSERT_TRUE(gm().isGameOver);
     ASSERT_GE(happyAt, 0) << "the happy face came up before the crash";
     frame(2);
-    std::vector<emojiFollow*> faces = scene.findObjectsOfType<emojiFollow>(true);
-    ASSERT_EQ(faces.size(), 1u) << "one face over the crashed car";
-    EXPECT_EQ(faces[0]->targetCar.get(), &car->gameObject());
-    const auto& sad = gm().sadFaces;
-    EXPECT_NE(std::find(sad.begin(), sad.end(),
-                        faces[0]->gameObject().getComponent<engine::Image>()->sprite()),
-              sad.end());
+    expectOneSadFaceOver(*car);
 }
 
 TEST_F(CoreLoop, PickupPaysTwentyOneDollarAStep) {

@@ -1,9 +1,11 @@
 #include "engine/ui/rect_transform.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/engine.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
 #include "engine/services/screen.h"
 #include "engine/ui/canvas.h"
 
@@ -109,6 +111,17 @@ void RectTransform::setScreenPosition(Vec2 screenPoint, int screenW, int screenH
     Vec2 delta = wanted - self.origin;
     auto safe = [](float s) { return s == 0.0f ? 1.0f : s; };
     anchoredPosition_ = anchoredPosition_ + Vec2{delta.x / safe(parent.scale.x), delta.y / safe(parent.scale.y)};
+}
+
+GameObject& createRectObject(Scene& scene, std::string name, Transform* parent, Vec2 anchorMin,
+                             Vec2 anchorMax, Vec2 position, Vec2 size, Vec2 pivot) {
+    GameObject& o = scene.createObject(std::move(name), parent);
+    auto& rt = o.addComponent<RectTransform>();
+    rt.setAnchors(anchorMin, anchorMax);
+    rt.setPivot(pivot);
+    rt.setAnchoredPosition(position);
+    rt.setSizeDelta(size);
+    return o;
 }
 
 }  // namespace engine

@@ -12,11 +12,17 @@
 // one are passed over. A Canvas fills the screen, so an element directly under one lays out
 // against the whole screen in reference units.
 
+#include <string>
+
 #include "engine/math/vec.h"
 #include "engine/scene/component.h"
 #include "engine/ui/rect.h"
 
 namespace engine {
+
+class GameObject;
+class Scene;
+class Transform;
 
 class RectTransform final : public Component {
 public:
@@ -64,5 +70,10 @@ private:
     Vec2 anchoredPosition_{};
     Vec2 sizeDelta_{100, 100};
 };
+
+/// A new object under `parent` with a RectTransform laid out by the anchors, anchored
+/// position, size delta and pivot given: the start of every interface element.
+GameObject& createRectObject(Scene& scene, std::string name, Transform* parent, Vec2 anchorMin,
+                             Vec2 anchorMax, Vec2 position, Vec2 size, Vec2 pivot = {0.5f, 0.5f});
 
 }  // namespace engine
