@@ -158,6 +158,16 @@ void AdNetwork::countShown(Format format) {
     ++stats_.shown[static_cast<size_t>(format)];
 }
 
+bool AdNetwork::fullScreenUp() const {
+    std::lock_guard lock(mutex_);
+    return fullScreenUp_;
+}
+
+void AdNetwork::setFullScreenUp(bool up) {
+    std::lock_guard lock(mutex_);
+    fullScreenUp_ = up;
+}
+
 uint64_t AdNetwork::nextRandom() {  // splitmix64
     uint64_t z = (rng_ += 0x9E3779B97F4A7C15ull);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;

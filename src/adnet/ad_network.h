@@ -143,6 +143,10 @@ public:
         dispatcher_.post(delay, std::move(work));
     }
     void countShown(Format format);
+    /// Whether one of the package's full-screen adverts is on screen; another does not open
+    /// over it. Set as one opens and cleared as it closes.
+    bool fullScreenUp() const;
+    void setFullScreenUp(bool up);
 
 private:
     uint64_t nextRandom();
@@ -150,11 +154,12 @@ private:
 
     engine::Engine& engine_;
     Config config_;
-    mutable std::mutex mutex_;  // mode, viewer, generator, counters, init flag
+    mutable std::mutex mutex_;  // mode, viewer, generator, counters, init and on-screen flags
     uint64_t rng_;
     Stats stats_;
     uint64_t responses_ = 0;
     bool initialized_ = false;
+    bool fullScreenUp_ = false;
     int lifecycleSubscription_ = 0;
     AppStateEventNotifier appState_;
     Dispatcher dispatcher_;  // last: its thread stops first

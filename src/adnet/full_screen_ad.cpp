@@ -59,18 +59,23 @@ void FullScreenAd::present(std::function<void(const Reward&)> onReward) {
     if (!network) return;
     std::shared_ptr<FullScreenAd> self = shared_from_this();
     std::optional<AdError> error;
+    // Like a phone's, the package shows one full-screen advert at a time; the one refused
+    // stays ready for later.
+    const bool another = network->fullScreenUp();
     {
         std::lock_guard lock(mutex_);
         if (destroyed_)
             error = AdError{AdError::kAdAlreadyUsed, "The ad has been destroyed."};
         else if (state_ != State::Ready)
             error = AdError{AdError::kAdAlreadyUsed, "The ad has already been shown."};
+        else if (another)
+            error = AdError{AdError::kShowFailed, "Another full-screen ad is already showing."};
         else if (failsToOpen_)
             error = AdError{AdError::kShowFailed, "The ad failed to show full screen content."};
         if (!error) {
             state_ = State::Showing;
             onReward_ = std::move(onReward);
-        } else if (state_ == State::Ready) {
+        } else if (state_ == State::Ready && !another) {
             state_ = State::Used;
         }
     }
@@ -79,6 +84,7 @@ void FullScreenAd::present(std::function<void(const Reward&)> onReward) {
         return;
     }
     network->countShown(format_);
+    network->setFullScreenUp(true);
     showOverlay(*network, self);
     network->post(0, [self] {
         self->onAdFullScreenContentOpened.raise();
@@ -108,9 +114,11 @@ void FullScreenAd::viewerClosed() {
         if (state_ != State::Showing) return;
         state_ = State::Used;
     }
-    if (auto network = network_.lock())
+    if (auto network = network_.lock()) {
+        network->setFullScreenUp(false);
         network->post(0,
                       [self = shared_from_this()] { self->onAdFullScreenContentClosed.raise(); });
+    }
 }
 
 }  // namespace adnet

@@ -39,6 +39,7 @@ void quietAlsa(bool quiet) {
 SdlAudio::SdlAudio(engine::Log& log) : log_(log) {
     opener_ = std::thread([this] {
         openDevice();
+        SDL_TLSCleanup();  // SDL's per-thread state (its error text) goes with the thread
         opened_.store(true, std::memory_order_release);
     });
 }

@@ -235,6 +235,45 @@ TEST(AdNetwork, NeverClosingViewerLeavesTheAdvertUpOverEverything) {
     EXPECT_EQ(n.net.stats().shownOf(adnet::Format::AppOpen), 1);
 }
 
+// A return to the foreground during a rewarded advert asks for the app-open one: it must not
+// open over the advert being watched (whose countdown would run on underneath), and it stays
+// ready for later.
+TEST(AdNetwork, ASecondFullScreenAdvertDoesNotOpenOverTheOneShowing) {
+    Net n({.viewer = adnet::Viewer::NeverClose});
+    std::shared_ptr<adnet::RewardedInterstitialAd> rewarded;
+    std::shared_ptr<adnet::AppOpenAd> appOpen;
+    adnet::RewardedInterstitialAd::load(n.net, kUnit, {}, [&](auto a, auto) { rewarded = a; });
+    adnet::AppOpenAd::load(n.net, kUnit, adnet::ScreenOrientation::Portrait, {},
+                           [&](auto a, auto) { appOpen = a; });
+    ASSERT_TRUE(n.until([&] { return rewarded && appOpen; }));
+    std::optional<adnet::AdError> failed;
+    appOpen->onAdFullScreenContentFailed += [&](const adnet::AdError& e) { failed = e; };
+    auto overlays = [&] {
+        int count = 0;
+        for (const engine::GameObject* root : n.engine.scene().roots())
+            count += root->name() == adnet::kOverlayName;
+        return count;
+    };
+
+    rewarded->show([](const adnet::Reward&) {});
+    n.frames(2);
+    appOpen->show();
+    n.frames(2);
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->code, adnet::AdError::kShowFailed);
+    EXPECT_EQ(overlays(), 1);
+    EXPECT_EQ(n.net.stats().shownOf(adnet::Format::AppOpen), 0);
+
+    n.tapOverlayClose();
+    n.frames(2);
+    EXPECT_EQ(overlays(), 0);
+    EXPECT_TRUE(appOpen->canShowAd());
+    appOpen->show();
+    n.frames(2);
+    EXPECT_EQ(overlays(), 1);
+    EXPECT_EQ(n.net.stats().shownOf(adnet::Format::AppOpen), 1);
+}
+
 TEST(AdNetwork, BannerDrawsAtTheBottomOnlyOnceShownAndLoaded) {
     Net n;
     adnet::AdSize size = n.net.currentOrientationAnchoredAdaptiveBannerSize(1080);

@@ -204,8 +204,9 @@ TEST(AdsManager, ClosedEarlyRewardedIsNotShownAgainButReloadedOnTheNextRequest) 
 }
 
 TEST(AdsManager, ALaterInterstitialRequestReplacesTheContinuationOfAnOpenOne) {
-    AdRun run({.viewer = adnet::Viewer::NeverClose});
-    run.frames(kSettle);
+    AdRun run;
+    run.frames(kSettle);  // the launch's app-open advert watched and gone
+    run.net.setViewer(adnet::Viewer::NeverClose);
     std::vector<int> ran;
     run.ads().ShowInterAd([&] { ran.push_back(1); });
     run.frames(2);
@@ -367,11 +368,13 @@ TEST(AdmobManager, EveryEventOfTheNetworkReachesTheGameOnTheMainThread) {
     };
     ASSERT_TRUE(settle([&] {
         AdmobManager* m = AdmobManager::Instance.get();
-        return m && m->interstitialAd && m->rewardedInterstitialAd;
+        return m && m->interstitialAd && m->rewardedInterstitialAd && !run.overlayUp();
     }));
     run.ads().ShowInterAd(counting(run, inter));
     ASSERT_TRUE(settle([&] { return inter.continuations == 1; }));
-    ASSERT_TRUE(settle([&] { return run.adapter().rewardedInterstitialAd != nullptr; }));
+    // One full-screen advert at a time: none may be up when this one is asked for.
+    ASSERT_TRUE(settle(
+        [&] { return run.adapter().rewardedInterstitialAd != nullptr && !run.overlayUp(); }));
     run.ads().ShowRewardAd(counting(run, reward));
     ASSERT_TRUE(settle([&] { return reward.continuations == 1 && !AdsManager::IsAdsRunning; }));
     EXPECT_TRUE(inter.onMainThreadOnly);
