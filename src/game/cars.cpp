@@ -18,6 +18,7 @@
 #include "game/GameManager.h"
 #include "game/emojiFollow.h"
 #include "game/screen_objects.h"
+#include "progress/saturating.h"
 #include "progress/saved_progress.h"
 #include "ui/sound_manager.h"
 #include "ui/vibration_demo.h"
@@ -138,6 +139,9 @@ void cars::onTriggerEnter(engine::Collider& other) {
     }
     scene().destroy(trigger);
 
+    // Saved whole now; the count only shows it arriving. The count runs on this car, which
+    // may leave the road or take another pickup before it is done.
+    paidBalance_ = progress::Progress(engine().prefs()).earn(kPickupDollars);
     gotScore = kPickupDollars;
     setAnimator(mainScoreDiaplayTxt.get(), true);
     countDown();
@@ -169,9 +173,19 @@ void cars::countDown() {
         return;
     }
     --gotScore;
-    int32_t money = progress::Progress(engine().prefs()).earn(1);
-    if (label)
+    showBalance(progress::subSat(paidBalance_, gotScore));
+    invoke<&cars::countDown>(kCountStep);
+}
+
+void cars::onDestroy() {
+    // A count cut short by the car leaving: the label shows what was saved.
+    if (gotScore == 0 || gotScore == kPickupDollars) return;
+    showBalance(progress::Progress(engine().prefs()).money());
+    setAnimator(mainScoreDiaplayTxt.get(), false);
+}
+
+void cars::showBalance(int32_t money) {
+    if (GameObject* label = mainScoreDiaplayTxt.get())
         if (auto* text = label->getComponent<engine::Text>())
             text->setText(AbriviateNumber::GetAbreviation(money));
-    invoke<&cars::countDown>(kCountStep);
 }

@@ -38,6 +38,7 @@ public:
     void destroyTo(engine::GameObject& obj);
     /// One count step of a pickup's dollars into the balance.
     void countDown();
+    void onDestroy() override;
 
     static constexpr engine::Methods<cars> kMethods{
         engine::op<&cars::hornAfter>("hornAfter"),
@@ -52,4 +53,9 @@ public:
     static constexpr int32_t kPickupDollars = 20;
     static constexpr float kCountStep = 0.05f;
     static constexpr float kEffectLife = 2.5f;
+
+private:
+    void showBalance(int32_t money);
+    /// The balance saved at the last pickup, its 20 dollars in it; the count's label climbs to it.
+    int32_t paidBalance_ = 0;
 };

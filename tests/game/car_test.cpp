@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/physics/collider.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/prefs/preferences.h"
+#include "engine/ui/text.h"
 #include "scene_fixture.h"
 
 namespace {
@@ -32,6 +35,16 @@ struct Car : GameSceneTest {
         v.addComponent<engine::BoxCollider>();
         if (withBody) v.addComponent<engine::Rigidbody>();
         return v;
+    }
+    /// A money pickup on a bare vehicle, as the traffic carries one; its trigger volume.
+    engine::BoxCollider& pickup() {
+        GameObject& root = scene().createObject("Dollar", &vehicle(false).transform());
+        GameObject& trigger = scene().createObject("trigger", &root.transform());
+        trigger.setTag("dollar");
+        auto& volume = trigger.addComponent<engine::BoxCollider>();
+        volume.isTrigger = true;
+        scene().createObject("effect", &root.transform()).setActive(false);
+        return volume;
     }
 };
 
@@ -113,6 +126,35 @@ TEST_F(Car, APickupPaysTwentyDollarsOnceAndItsTriggerGoesAtOnce) {
     EXPECT_TRUE(rootAlive) << "the pickup itself stays for its effect";
     frame(120);  // the count: a dollar every 0.05 s
     EXPECT_EQ(engine.prefs().getInt("money", -1), 20);
+}
+
+// The count into the balance takes a second, on the car: the car may leave the road (a car
+// from the -x side is gone 5 units behind the camera) or take a second pickup within it.
+TEST_F(Car, EveryPickupPaysItsTwentyDollarsWhateverBecomesOfTheCount) {
+    struct Case {
+        const char* name;
+        int pickups;
+        bool carLeaves;
+    };
+    for (const Case& c : {Case{"the car leaves mid-count", 1, true},
+                          Case{"a second pickup mid-count", 2, false}}) {
+        SCOPED_TRACE(c.name);
+        play(1);
+        engine.prefs().setInt("money", 100);
+        cars& car = released();
+        engine::Ref<GameObject> label = car.mainScoreDiaplayTxt;
+        for (int i = 0; i < c.pickups; ++i) {
+            car.onTriggerEnter(pickup());
+            frame(5);
+        }
+        const int paid = 100 + 20 * c.pickups;
+        EXPECT_EQ(engine.prefs().getInt("money", -1), paid) << "saved whole at the pickup";
+        if (c.carLeaves) scene().destroy(car.gameObject());
+        frame(120);
+        EXPECT_EQ(engine.prefs().getInt("money", -1), paid);
+        ASSERT_TRUE(label);
+        EXPECT_EQ(label->getComponent<engine::Text>()->text(), std::to_string(paid));
+    }
 }
 
 }  // namespace

@@ -272,7 +272,7 @@ TEST_F(CoreLoop, ACrashAfterTheHappyFaceLeavesOnlyTheSadFaceOverTheCar) {
     expectOneSadFaceOver(*car);
 }
 
-TEST_F(CoreLoop, PickupPaysTwentyOneDollarAStep) {
+TEST_F(CoreLoop, PickupPaysTwentyAndCountsThemADollarAStep) {
     load(1);
     clearRoad();
     engine.prefs().setInt("money", 100);
@@ -296,13 +296,15 @@ TEST_F(CoreLoop, PickupPaysTwentyOneDollarAStep) {
     tap();
     auto* label = scene.find("frontCanvas/moneyDisplay/Text");
     for (int i = 0; i < 240 && engine.prefs().getInt("money", 0) == 100; ++i) frame();
-    ASSERT_EQ(engine.prefs().getInt("money", 0), 101) << "the first step pays at once";
+    ASSERT_EQ(engine.prefs().getInt("money", 0), 120) << "saved whole at the pickup";
+    auto* text = label->getComponent<engine::Text>();
+    EXPECT_EQ(text->text(), "101") << "the label's first step at once";
     EXPECT_TRUE(label->getComponent<engine::Animator>()->enabled());
     EXPECT_NE(scene.find("twentyText"), nullptr);
     EXPECT_EQ(haptics.impacts(), (std::vector<Impact>{Impact::Light}));
     EXPECT_TRUE(heard(&SoundManager::collectDollars));
     frame(3);
-    EXPECT_EQ(engine.prefs().getInt("money", 0), 102);
+    EXPECT_EQ(text->text(), "102");
     frame(60);
     EXPECT_EQ(engine.prefs().getInt("money", 0), 120);
     EXPECT_EQ(label->getComponent<engine::Text>()->text(), "120");
