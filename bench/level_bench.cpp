@@ -25,6 +25,7 @@
 #include "engine/services/log.h"
 #include "engine/services/random.h"
 #include "engine/services/screen.h"
+#include "frame_window.h"
 #include "platform/baseline.h"
 #include "platform/gl_window.h"
 #include "platform/renderer.h"
@@ -32,17 +33,11 @@
 
 namespace {
 
+using bench::percentile;
 using Clock = std::chrono::steady_clock;
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kW = 1080, kH = 1920;
 constexpr int64_t kMostFrames = 60 * 60 * 3;  // a level that has not ended by then is stuck
-
-double percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    size_t i = static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
-    return v[std::min(i, v.size() - 1)];
-}
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -121,17 +116,8 @@ void WholeLevelHeadless(benchmark::State& state) {
 BENCHMARK(WholeLevelHeadless)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void WholeLevelInAWindow(benchmark::State& state) {
-    platform::GlWindow::Options o;
-    o.width = kW;
-    o.height = kH;
-    o.resizable = false;
-    o.offscreen = !std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY");
-    std::string error;
-    auto window = platform::GlWindow::open(o, error);
-    if (!window) {
-        state.SkipWithError(("no GLES context: " + error).c_str());
-        return;
-    }
+    auto window = bench::openFrameWindow(state, kW, kH);
+    if (!window) return;
     engine::NullLog log;
     auto renderer = platform::Renderer::create(log);
     if (!renderer) {

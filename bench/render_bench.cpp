@@ -19,11 +19,12 @@
 
 #include "content/content.h"
 #include "engine/engine.h"
-#include "engine/scene/game_object.h"
-#include "engine/ui/canvas.h"
 #include "engine/prefs/preferences.h"
+#include "engine/scene/game_object.h"
 #include "engine/services/log.h"
 #include "engine/services/screen.h"
+#include "engine/ui/canvas.h"
+#include "frame_window.h"
 #include "platform/baseline.h"
 #include "platform/gl_window.h"
 #include "platform/renderer.h"
@@ -32,6 +33,8 @@
 extern char** environ;
 
 namespace {
+
+using bench::percentile;
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -141,13 +144,6 @@ void StartUp(benchmark::State& state) {
 }
 BENCHMARK(StartUp)->DenseRange(0, 5)->Iterations(9)->Unit(benchmark::kMillisecond);
 
-double percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    size_t i = static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
-    return v[std::min(i, v.size() - 1)];
-}
-
 // The busiest level (level 30: the most junctions, the fastest traffic) in play at 1080 × 1920
 // in a window: each frame drawn and shown (draw, then the swap, then a wait for the GPU), the
 // game ticking between frames untimed. The floor is the same frame's GL calls (its meshes,
@@ -155,17 +151,8 @@ double percentile(std::vector<double> v, double p) {
 // same way right after it. Also: how many times each pixel is written (the clear aside).
 void BusiestLevelFrame(benchmark::State& state) {
     constexpr int kW = 1080, kH = 1920;
-    platform::GlWindow::Options o;
-    o.width = kW;
-    o.height = kH;
-    o.resizable = false;
-    o.offscreen = !std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY");
-    std::string error;
-    auto window = platform::GlWindow::open(o, error);
-    if (!window) {
-        state.SkipWithError(("no GLES context: " + error).c_str());
-        return;
-    }
+    auto window = bench::openFrameWindow(state, kW, kH);
+    if (!window) return;
     const int w = window->drawableWidth(), h = window->drawableHeight();
     engine::NullLog log;
     engine::RecordingScreen screen(w, h);

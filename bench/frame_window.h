@@ -1,0 +1,40 @@
+#pragma once
+// What the frame benchmarks share: the game's window at a fixed size, and percentiles of
+// frame times.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gl_window.h"
+
+namespace bench {
+
+/// A window of `width` × `height`, offscreen unless a display or a video driver is named; none,
+/// with the benchmark skipped saying why, when no GLES context can be had.
+inline std::unique_ptr<platform::GlWindow> openFrameWindow(benchmark::State& state, int width,
+                                                           int height) {
+    platform::GlWindow::Options o;
+    o.width = width;
+    o.height = height;
+    o.resizable = false;
+    o.offscreen = !std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY");
+    std::string error;
+    auto window = platform::GlWindow::open(o, error);
+    if (!window) state.SkipWithError(("no GLES context: " + error).c_str());
+    return window;
+}
+
+/// The value at fraction `p` (0..1) of the way through `v` sorted, to the nearest; 0 for none.
+inline double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    size_t i = static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
+    return v[std::min(i, v.size() - 1)];
+}
+
+}  // namespace bench
