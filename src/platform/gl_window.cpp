@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -99,19 +100,34 @@ std::string GlWindow::driver() const {
 }
 
 namespace {
+// The most memory this process has had resident, in kilobytes (0 when unknown). Its own
+// figure: what the kernel reports for a spawned child also counts its parent's pages.
+int64_t residentHighWaterKb() {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f) return 0;
+    char line[256];
+    long long kb = 0;
+    while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "VmHWM: %lld kB", &kb) == 1) break;
+    std::fclose(f);
+    return kb;
+}
+
 // For the start-up benchmark: a process started with CROSSWAY_FIRST_SWAP_FD=N writes the
-// moment its first frame was shown (steady clock, nanoseconds) to that descriptor.
+// moment its first frame was shown (steady clock, nanoseconds) and its peak resident memory
+// so far (kilobytes) to that descriptor.
 void tellFirstSwap() {
     static bool told = false;
     if (told) return;
     told = true;
     const char* fd = std::getenv("CROSSWAY_FIRST_SWAP_FD");
     if (!fd || !*fd) return;
-    int64_t ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                     std::chrono::steady_clock::now().time_since_epoch())
-                     .count();
+    const int64_t said[2] = {std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                 std::chrono::steady_clock::now().time_since_epoch())
+                                 .count(),
+                             residentHighWaterKb()};
     int n = std::atoi(fd);
-    if (write(n, &ns, sizeof ns) != sizeof ns) return;
+    if (write(n, said, sizeof said) != sizeof said) return;
     close(n);
 }
 }  // namespace
