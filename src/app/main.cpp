@@ -92,6 +92,8 @@ int dumpPrefs(const engine::Preferences& prefs) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Someone following the bot through a pipe sees each action as it happens.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     ParseResult parsed = parseOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "crossway: %s\n%s", parsed.error.c_str(), usageText());
