@@ -640,3 +640,33 @@ TEST(Preferences, AStrayLogIsKeptAsideNotDeleted) {
 }
 
 }  // namespace
+
+// Two copies of the game on one folder would each write back their own view, and one copy's
+// dollars would be lost.
+TEST(Preferences, ASecondStoreOnAFolderInUseOnlyReadsIt) {
+    ScratchDir dir;
+    const fs::path file = dir.path / "prefs.db";
+    RecordingLog log;
+    auto first = Preferences::open(file, log);
+    first->setInt("money", 30);
+
+    RecordingLog secondLog;
+    auto second = Preferences::open(file, secondLog);
+    EXPECT_FALSE(second->canWrite());
+    EXPECT_EQ(second->getInt("money"), 30) << "it plays from the save as it stands";
+    EXPECT_NE(second->problem().find("another copy"), std::string::npos) << second->problem();
+    EXPECT_NE(second->problem().find(dir.path.string()), std::string::npos) << "names the folder";
+    second->setInt("money", 5);
+    EXPECT_TRUE(second->hasUnsavedChanges());
+    second->flush();
+
+    first->setInt("money", 40);
+    EXPECT_FALSE(first->hasUnsavedChanges());
+    second.reset();
+    first.reset();
+
+    auto after = Preferences::open(file, log);
+    EXPECT_TRUE(after->canWrite()) << "the folder is free again once the first store closes";
+    EXPECT_EQ(after->getInt("money"), 40) << "the second store never wrote";
+    EXPECT_FALSE(hasErrorsOrWarnings(log));
+}

@@ -12,6 +12,8 @@
 #include <utility>
 
 #if defined(__unix__) || defined(__APPLE__)
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 #endif
 
@@ -318,11 +320,41 @@ std::string folderOf(const fs::path& file) {
     return file.has_parent_path() ? file.parent_path().string() : std::string(".");
 }
 
+// Two copies of the game on one folder would each write back their own view and lose the
+// other's progress, so a store claims its folder for as long as it is open. The lock is on the
+// folder, not on the database, so it never meets SQLite's own locks on the file. Returns the
+// descriptor holding the claim, or -1: `taken` says whether another store holds it; any other
+// failure to claim leaves the folder unclaimed rather than unusable.
+int claimFolder(const fs::path& file, bool& taken) {
+    taken = false;
+#if defined(__unix__) || defined(__APPLE__)
+    const int fd = ::open(folderOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
+    taken = errno == EWOULDBLOCK;
+    ::close(fd);
+#else
+    (void)file;
+#endif
+    return -1;
+}
+
+void releaseFolder(int fd) {
+#if defined(__unix__) || defined(__APPLE__)
+    if (fd >= 0) ::close(fd);
+#else
+    (void)fd;
+#endif
+}
+
+constexpr const char* kFolderTaken = "another copy of the game is playing from it";
+
 }  // namespace
 
 PrefsFile::~PrefsFile() {
     sqlite3_finalize(upsert_);
     sqlite3_close_v2(db_);
+    releaseFolder(folderLock_);
 }
 
 // Opens `path` for writing, checks it and reads it. On failure `why` says what went wrong and
@@ -371,14 +403,25 @@ Opened PrefsFile::open(const fs::path& path, Log& log) {
         result.problem = "cannot save to the folder '" + folderOf(path) + "' (" + why + ")";
     };
 
+    std::unique_ptr<PrefsFile> file(new PrefsFile);
+    bool taken = false;
+    file->folderLock_ = claimFolder(path, taken);
     std::string why;
+    if (taken) {
+        // Its progress is the other copy's to write: read the save as it stands, never write.
+        cannotSave(kFolderTaken);
+        std::string readWhy;
+        if (isTaken(path) && readOnly(path, result.rows, result.complete, readWhy) != SQLITE_OK)
+            result.problem += "; the save could not be read either (" + readWhy + ")";
+        result.complete = false;
+        return result;
+    }
     if (!keepStrayLogs(path, log, why)) {
         cannotSave("a log of " + name + " with no database could not be kept aside: " + why);
         return result;
     }
 
     const bool existed = isTaken(path);
-    std::unique_ptr<PrefsFile> file(new PrefsFile);
     int rc = connect(path, file->db_, file->upsert_, result.rows, why);
     if (rc == SQLITE_OK) {
         result.file = std::move(file);
@@ -423,6 +466,9 @@ Opened PrefsFile::open(const fs::path& path, Log& log) {
 
 std::unique_ptr<PrefsFile> PrefsFile::reopen(const fs::path& path) {
     std::unique_ptr<PrefsFile> file(new PrefsFile);
+    bool taken = false;
+    file->folderLock_ = claimFolder(path, taken);
+    if (taken) return nullptr;
     std::vector<Entry> rows;
     std::string why;
     if (connect(path, file->db_, file->upsert_, rows, why) != SQLITE_OK) return nullptr;

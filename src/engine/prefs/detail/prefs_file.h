@@ -33,7 +33,8 @@ class PrefsFile {
 public:
     /// Opens or creates `path`. A file SQLite finds damaged, or whose table is not ours, is
     /// moved aside and a new one made; any other failure leaves every file where it is, and
-    /// the save is read without writing where that is possible. Logs what it did.
+    /// the save is read without writing where that is possible. While another store has the
+    /// file's folder open, the save is only read. Logs what it did.
     static Opened open(const std::filesystem::path& path, Log& log);
     /// Tries again to open a file that could not be opened for writing, moving nothing;
     /// null if it still cannot be.
@@ -62,6 +63,8 @@ private:
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     std::string lastError_;
+    // The claim on the save's folder, held while the file is open; -1 when none.
+    int folderLock_ = -1;
 };
 
 }  // namespace engine::prefs_detail
