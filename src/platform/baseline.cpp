@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/services/log.h"
+#include "platform/gl_program.h"
 #include "platform/gl_window.h"
 #include "platform/sdl_audio.h"
 
@@ -36,26 +37,8 @@ namespace {
 GLuint flatProgram(const char* fs) {
     const char* vs = "#version 300 es\nlayout(location=0) in vec2 p;\n"
                      "void main(){ gl_Position = vec4(p, 0.0, 1.0); }\n";
-    auto shader = [](GLenum type, const char* src) {
-        GLuint s = glCreateShader(type);
-        glShaderSource(s, 1, &src, nullptr);
-        glCompileShader(s);
-        return s;
-    };
-    GLuint p = glCreateProgram();
-    GLuint v = shader(GL_VERTEX_SHADER, vs), f = shader(GL_FRAGMENT_SHADER, fs);
-    glAttachShader(p, v);
-    glAttachShader(p, f);
-    glLinkProgram(p);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        glDeleteProgram(p);
-        return 0;
-    }
-    return p;
+    engine::NullLog quiet;  // a measuring aid: one that cannot be built is just not made
+    return linkProgram(vs, fs, "overdraw", quiet);
 }
 constexpr int kMostCounted = 15;
 }  // namespace

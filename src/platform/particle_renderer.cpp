@@ -12,6 +12,7 @@
 #include "engine/render/sprite_art.h"
 #include "engine/scene/scene.h"
 #include "engine/services/log.h"
+#include "platform/gl_program.h"
 #include "platform/renderer.h"
 #include "platform/ui_atlas.h"
 
@@ -88,48 +89,6 @@ void main() {
 }
 )";
 
-GLuint compile(GLenum type, const char* source, engine::Log& log) {
-    GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &source, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char info[1024] = {};
-        glGetShaderInfoLog(s, sizeof info, nullptr, info);
-        log.error(std::string("cannot compile the particle shader: ") + info);
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
-GLuint link(engine::Log& log) {
-    GLuint v = compile(GL_VERTEX_SHADER, kVs, log);
-    GLuint f = compile(GL_FRAGMENT_SHADER, kFs, log);
-    if (!v || !f) {
-        glDeleteShader(v);
-        glDeleteShader(f);
-        return 0;
-    }
-    GLuint p = glCreateProgram();
-    glAttachShader(p, v);
-    glAttachShader(p, f);
-    glLinkProgram(p);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char info[1024] = {};
-        glGetProgramInfoLog(p, sizeof info, nullptr, info);
-        log.error(std::string("cannot link the particle shader: ") + info);
-        glDeleteProgram(p);
-        return 0;
-    }
-    return p;
-}
-
 uint8_t channel(float v) {
     return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
@@ -192,7 +151,7 @@ struct ParticleRenderer::Impl {
     }
 
     bool init() {
-        program = link(log);
+        program = linkProgram(kVs, kFs, "particle", log);
         if (!program) return false;
         uView = glGetUniformLocation(program, "uView");
         uProj = glGetUniformLocation(program, "uProj");

@@ -4,8 +4,8 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
-#include <future>
 #include <cmath>
+#include <future>
 #include <unordered_map>
 
 #include "engine/engine.h"
@@ -16,6 +16,7 @@
 #include "engine/services/log.h"
 #include "platform/font.h"
 #include "platform/frame_fit.h"
+#include "platform/gl_program.h"
 #include "platform/particle_renderer.h"
 #include "platform/ui_atlas.h"
 #include "platform/ui_mesh.h"
@@ -144,48 +145,6 @@ const char* glErrorName(GLenum e) {
     }
 }
 
-GLuint compile(GLenum type, const char* source, const char* name, engine::Log& log) {
-    GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &source, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char info[1024] = {};
-        glGetShaderInfoLog(s, sizeof info, nullptr, info);
-        log.error(std::string("cannot compile the ") + name + " shader: " + info);
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
-GLuint link(const char* vs, const char* fs, const char* name, engine::Log& log) {
-    GLuint v = compile(GL_VERTEX_SHADER, vs, name, log);
-    GLuint f = compile(GL_FRAGMENT_SHADER, fs, name, log);
-    if (!v || !f) {
-        glDeleteShader(v);
-        glDeleteShader(f);
-        return 0;
-    }
-    GLuint p = glCreateProgram();
-    glAttachShader(p, v);
-    glAttachShader(p, f);
-    glLinkProgram(p);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char info[1024] = {};
-        glGetProgramInfoLog(p, sizeof info, nullptr, info);
-        log.error(std::string("cannot link the ") + name + " shader: " + info);
-        glDeleteProgram(p);
-        return 0;
-    }
-    return p;
-}
-
 // Model matrix (column-major) from a world pose and scale.
 void modelMatrix(engine::Vec3 p, engine::Quat q, engine::Vec3 s, float* m) {
     engine::Vec3 x = q * engine::Vec3{s.x, 0, 0};
@@ -289,9 +248,9 @@ struct Renderer::Impl {
         // The fonts bake on threads of their own while the shaders compile here.
         auto bakeRegular = std::async(std::launch::async, Font::bake, options.font);
         auto bakeBold = std::async(std::launch::async, Font::bake, options.boldFont);
-        worldProgram = link(kWorldVs, kWorldFs, "world", log);
-        shadowProgram = link(kShadowVs, kShadowFs, "shadow", log);
-        uiProgram = link(kUiVs, kUiFs, "interface", log);
+        worldProgram = linkProgram(kWorldVs, kWorldFs, "world", log);
+        shadowProgram = linkProgram(kShadowVs, kShadowFs, "shadow", log);
+        uiProgram = linkProgram(kUiVs, kUiFs, "interface", log);
         if (!worldProgram || !shadowProgram || !uiProgram) return false;
 
         glGenBuffers(1, &instanceBuffer);

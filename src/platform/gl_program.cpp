@@ -1,0 +1,52 @@
+#include "platform/gl_program.h"
+
+#include <string>
+
+#include "engine/services/log.h"
+
+namespace platform {
+
+GLuint compileShader(GLenum type, const char* source, const char* name, engine::Log& log) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &source, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char info[1024] = {};
+        glGetShaderInfoLog(s, sizeof info, nullptr, info);
+        log.error(std::string("cannot compile the ") + name + " shader: " + info);
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+GLuint linkProgram(const char* vertexSource, const char* fragmentSource, const char* name,
+                   engine::Log& log) {
+    GLuint v = compileShader(GL_VERTEX_SHADER, vertexSource, name, log);
+    GLuint f = compileShader(GL_FRAGMENT_SHADER, fragmentSource, name, log);
+    if (!v || !f) {
+        glDeleteShader(v);
+        glDeleteShader(f);
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char info[1024] = {};
+        glGetProgramInfoLog(p, sizeof info, nullptr, info);
+        log.error(std::string("cannot link the ") + name + " shader: " + info);
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+}  // namespace platform
