@@ -163,15 +163,7 @@ struct ParticleRenderer::Impl {
         uAspect = glGetUniformLocation(program, "uAspect");
         uFlutter = glGetUniformLocation(program, "uFlutter");
 
-        const float quad[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f,
-                              -0.5f, -0.5f, 0.5f, 0.5f,  -0.5f, 0.5f};
-        glGenVertexArrays(1, &vao);
-        glBindVertexArray(vao);
-        glGenBuffers(1, &corners);
-        glBindBuffer(GL_ARRAY_BUFFER, corners);
-        glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+        vao = makeUnitQuad(corners);
         glGenBuffers(1, &instanceBuffer);
         glBindVertexArray(0);
 

@@ -255,15 +255,7 @@ struct Renderer::Impl {
 
         glGenBuffers(1, &instanceBuffer);
 
-        const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f,
-                                 -0.5f, -0.5f, 0.5f, 0.5f,  -0.5f, 0.5f};
-        glGenVertexArrays(1, &shadowVao);
-        glBindVertexArray(shadowVao);
-        glGenBuffers(1, &shadowQuad);
-        glBindBuffer(GL_ARRAY_BUFFER, shadowQuad);
-        glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+        shadowVao = makeUnitQuad(shadowQuad);
 
         glGenVertexArrays(1, &uiVao);
         glBindVertexArray(uiVao);
