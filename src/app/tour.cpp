@@ -123,7 +123,7 @@ private:
 };
 
 void Tour::shoot(const std::string& name) {
-    char prefix[8];
+    char prefix[16];
     std::snprintf(prefix, sizeof prefix, "%02d-", ++shots_);
     const fs::path file = dir_ / (prefix + name + ".png");
     TourResult::Screen s{name, {}};
