@@ -44,7 +44,7 @@ struct UiBatch {
 class UiMesh {
 public:
     /// Fonts may be null: texts in them are skipped.
-    UiMesh(UiAtlas& atlas, const Font* regular, const Font* bold);
+    UiMesh(UiAtlas& atlas, Font* regular, Font* bold);
 
     /// Rebuilds the triangles for a screen of `width` × `height` pixels. Pictures painted
     /// since the last build are packed first, drawn or not, so they are uploaded ahead of use.
@@ -85,8 +85,8 @@ private:
     void usePage(int page);
 
     UiAtlas& atlas_;
-    const Font* regular_;
-    const Font* bold_;
+    Font* regular_;
+    Font* bold_;
     std::unordered_map<std::string, CachedSprite> sprites_;
     std::vector<UiVertex> vertices_;
     std::vector<ParticleLayer> particleLayers_;
