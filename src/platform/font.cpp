@@ -76,7 +76,6 @@ std::unique_ptr<Font> Font::place(Baked&& baked, UiAtlas& atlas, engine::Log& lo
     if (baked.failed) return nullptr;
     std::unique_ptr<Font> font(new Font());
     font->atlas_ = &atlas;
-    font->log_ = &log;
     font->ascent_ = baked.ascent;
     font->lineHeight_ = baked.lineHeight;
     font->glyphs_ = std::move(baked.glyphs);
@@ -100,7 +99,7 @@ size_t Font::indexOf(char32_t cp) {
 
 const Glyph& Font::glyph(char32_t cp) const { return glyphs_[indexOf(cp)]; }
 
-const AtlasRegion& Font::region(char32_t cp) {
+const AtlasRegion& Font::region(char32_t cp, engine::Log& log) {
     const size_t i = indexOf(cp);
     if (tried_[i]) return regions_[i];
     tried_[i] = true;
@@ -113,7 +112,7 @@ const AtlasRegion& Font::region(char32_t cp) {
     if (auto r = atlas_->add(g.width, g.height, rgba.data(), UiAtlas::Edge::Fade))
         regions_[i] = *r;
     else
-        log_->error("a glyph is larger than an interface atlas page: it is not drawn");
+        log.error("a glyph is larger than an interface atlas page: it is not drawn");
     return regions_[i];
 }
 

@@ -45,8 +45,8 @@ public:
     /// The glyph of a code point; '?' stands in for one the font lacks.
     const Glyph& glyph(char32_t codePoint) const;
     /// Where the glyph's picture lies in the atlas, packed on first use. A glyph with no ink,
-    /// or one the atlas refused, gives an empty region (width 0).
-    const AtlasRegion& region(char32_t codePoint);
+    /// or one the atlas refused (said once to `log`), gives an empty region (width 0).
+    const AtlasRegion& region(char32_t codePoint, engine::Log& log);
     /// Baseline to baseline, and top of the tallest glyph above the baseline, baked pixels.
     float lineHeight() const { return lineHeight_; }
     float ascent() const { return ascent_; }
@@ -56,7 +56,6 @@ private:
     static size_t indexOf(char32_t codePoint);
 
     UiAtlas* atlas_ = nullptr;
-    engine::Log* log_ = nullptr;
     std::vector<Glyph> glyphs_;          // index: code point - first
     std::vector<uint32_t> inkAt_;        // where each glyph's coverage starts in ink_
     std::vector<uint8_t> ink_;           // every glyph's coverage, rows from the top

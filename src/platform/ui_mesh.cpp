@@ -218,7 +218,7 @@ void UiMesh::build(engine::Engine& engine, int width, int height) {
                           channel(col.a)};
                 addImage(engine, *image, rect, b);
             } else if (auto* text = dynamic_cast<const engine::Text*>(graphic)) {
-                addText(*text, rect, toScreen);
+                addText(*text, rect, toScreen, engine.log());
             }
         }
         addParticleLayer(*item.object, toScreen);
@@ -339,7 +339,8 @@ void UiMesh::addImage(engine::Engine& engine, const engine::Image& image, Rect r
     }
 }
 
-void UiMesh::addText(const engine::Text& text, Rect r, const Affine& toScreen) {
+void UiMesh::addText(const engine::Text& text, Rect r, const Affine& toScreen,
+                     engine::Log& log) {
     Font* font = text.bold ? bold_ : regular_;
     if (!font || text.fontSize <= 0) return;
     const float s = text.fontSize / Font::kBakeSize;
@@ -392,7 +393,7 @@ void UiMesh::addText(const engine::Text& text, Rect r, const Affine& toScreen) {
         for (const Char& c : lines[i]) {
             const Glyph& g = font->glyph(c.cp);
             if (g.width > 0 && c.color.a > 0) {
-                const AtlasRegion& reg = font->region(c.cp);
+                const AtlasRegion& reg = font->region(c.cp, log);
                 if (reg.width > 0) {
                     usePage(reg.page);
                     Builder b{vertices_, toScreen, channel(c.color.r), channel(c.color.g),

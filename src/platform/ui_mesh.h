@@ -17,6 +17,7 @@
 
 namespace engine {
 class Engine;
+class Log;
 class GameObject;
 class Image;
 class ParticleSystem;
@@ -73,7 +74,8 @@ public:
 private:
     void addImage(engine::Engine& engine, const engine::Image& image, engine::Rect rect,
                   Builder& out);
-    void addText(const engine::Text& text, engine::Rect rect, const Affine& toScreen);
+    void addText(const engine::Text& text, engine::Rect rect, const Affine& toScreen,
+                 engine::Log& log);
     void addParticleLayer(const engine::GameObject& object, const Affine& toScreen);
     struct CachedSprite {
         const engine::SpritePixels* pixels = nullptr;

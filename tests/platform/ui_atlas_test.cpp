@@ -102,11 +102,12 @@ struct Textures {
 };
 
 // Every printable glyph of a font, packed as if a screen drew them all.
-std::vector<Place> glyphPlaces(const std::string& name, platform::Font& font) {
+std::vector<Place> glyphPlaces(const std::string& name, platform::Font& font,
+                               engine::Log& log) {
     std::vector<Place> out;
     for (char32_t cp = 33; cp < 256; ++cp) {
         if (cp >= 127 && cp < 160) continue;
-        const AtlasRegion& r = font.region(cp);
+        const AtlasRegion& r = font.region(cp, log);
         if (r.width > 0) out.push_back(placeOf(name, r));
     }
     return out;
@@ -128,7 +129,7 @@ TEST(UiAtlas, EverySpriteAndGlyphPageHasItsOwnPlaceAndPixelsInAnyOrder) {
                 loaded.push_back(platform::Font::load(
                     name == kRegularGlyphs ? fonts.font : fonts.boldFont, atlas, log));
                 ASSERT_NE(loaded.back(), nullptr) << name << ": the deps script installs it";
-                for (const Place& p : glyphPlaces(name, *loaded.back())) places.push_back(p);
+                for (const Place& p : glyphPlaces(name, *loaded.back(), log)) places.push_back(p);
             } else {
                 const engine::SpritePixels* px = engine.spriteArt().find(name);
                 ASSERT_NE(px, nullptr) << name;
@@ -160,7 +161,7 @@ TEST(UiAtlas, EverySpriteAndGlyphPageHasItsOwnPlaceAndPixelsInAnyOrder) {
         }
         // ...and every glyph is white ink with some coverage, fading out all round.
         for (const auto& font : loaded) {
-            Place p = placeOf("W", font->region(U'W'));
+            Place p = placeOf("W", font->region(U'W', log));
             int ink = 0, tinted = 0, edge = 0;
             for (int y = p.y0 - 1; y <= p.y1; ++y)
                 for (int x = p.x0 - 1; x <= p.x1; ++x) {
