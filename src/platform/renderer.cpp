@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "engine/engine.h"
+#include "engine/particles/particle_system.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/sprite_art.h"
 #include "engine/scene/camera.h"
@@ -244,10 +245,19 @@ struct Renderer::Impl {
         }
     }
 
-    bool init(const RendererOptions& options) {
-        // The fonts bake on threads of their own while the shaders compile here.
+    // What needs no context: the atlas (made with the Impl), the fonts baked on threads of
+    // their own and placed in it. Runs off the GL thread: what it would log waits in `said`.
+    engine::RecordingLog said;
+    void prepare(const RendererOptions& options) {
         auto bakeRegular = std::async(std::launch::async, Font::bake, options.font);
         auto bakeBold = std::async(std::launch::async, Font::bake, options.boldFont);
+        regular = Font::place(*bakeRegular.get(), atlas, said);
+        bold = Font::place(*bakeBold.get(), atlas, said);
+    }
+
+    bool init() {
+        for (const engine::RecordingLog::Entry& e : said.entries()) log.write(e.level, e.message);
+        said.clear();
         worldProgram = linkProgram(kWorldVs, kWorldFs, "world", log);
         shadowProgram = linkProgram(kShadowVs, kShadowFs, "shadow", log);
         uiProgram = linkProgram(kUiVs, kUiFs, "interface", log);
@@ -273,13 +283,26 @@ struct Renderer::Impl {
                               reinterpret_cast<const void*>(offsetof(UiVertex, r)));
         glBindVertexArray(0);
 
-        particles = ParticleRenderer::create(log);
-        if (!particles) log.warning("particle effects are not drawn");
-        regular = Font::place(*bakeRegular.get(), atlas, log);
-        bold = Font::place(*bakeBold.get(), atlas, log);
         ui = std::make_unique<UiMesh>(atlas, regular.get(), bold ? bold.get() : regular.get());
         check("setting up the renderer");
         return true;
+    }
+
+    // The particles' shader is built when something first has particles to draw, or after
+    // the first frame: a loading screen without effects shows sooner.
+    bool particlesTried = false;
+    void makeParticlesWhenDue(engine::Engine& engine) {
+        if (particlesTried) return;
+        if (frame <= 1) {
+            bool any = false;
+            for (engine::ParticleSystem* ps :
+                 engine.scene().findObjectsOfType<engine::ParticleSystem>())
+                any = any || ps->particleCount() > 0;
+            if (!any) return;
+        }
+        particlesTried = true;
+        particles = ParticleRenderer::create(log);
+        if (!particles) log.warning("particle effects are not drawn");
     }
 
     GpuMesh& gpuMesh(const engine::MeshPtr& mesh) {
@@ -623,10 +646,29 @@ struct Renderer::Impl {
     }
 };
 
-std::unique_ptr<Renderer> Renderer::create(engine::Log& log, RendererOptions options) {
-    auto impl = std::make_unique<Impl>(log, options.atlasPageSize);
-    if (!impl->init(options)) return nullptr;
+RendererStart::RendererStart() = default;
+RendererStart::RendererStart(RendererStart&&) noexcept = default;
+RendererStart& RendererStart::operator=(RendererStart&&) noexcept = default;
+RendererStart::~RendererStart() = default;
+
+RendererStart Renderer::begin(engine::Log& log, RendererOptions options) {
+    RendererStart start;
+    start.impl_ = std::async(std::launch::async, [&log, options] {
+        auto impl = std::make_unique<Impl>(log, options.atlasPageSize);
+        impl->prepare(options);
+        return impl;
+    });
+    return start;
+}
+
+std::unique_ptr<Renderer> Renderer::create(RendererStart start) {
+    std::unique_ptr<Impl> impl = start.impl_.get();
+    if (!impl->init()) return nullptr;
     return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
+}
+
+std::unique_ptr<Renderer> Renderer::create(engine::Log& log, RendererOptions options) {
+    return create(begin(log, std::move(options)));
 }
 
 Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -671,6 +713,7 @@ void Renderer::draw(engine::Engine& engine, const FrameFit& fit) {
     const int width = fit.width, height = fit.height;
     if (width <= 0 || height <= 0) return;  // minimised
     clearFrame(fit);
+    r.makeParticlesWhenDue(engine);
     r.drawWorld(engine, width, height);
     r.drawInterface(engine, width, height);
     glDisable(GL_SCISSOR_TEST);

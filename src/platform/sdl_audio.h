@@ -7,8 +7,8 @@
 //
 // The device opens on a thread of its own, so the first frame never waits for it (a machine
 // with no sound card takes a tenth of a second to say so); frames before it is open are silent.
-// SDL's starting and stopping of subsystems is not safe on two threads at once: make this after
-// every other subsystem is started, and destroy it before any is stopped.
+// SDL's starting and stopping of subsystems is not safe on two threads at once: start no other
+// subsystem until it has settled(), and destroy it before any is stopped.
 
 #include <atomic>
 #include <cstdint>
@@ -32,6 +32,8 @@ public:
 
     /// Whether the device is open (false while it is still opening).
     bool open() const { return opened_.load(std::memory_order_acquire) && device_ != 0; }
+    /// Whether the opening thread is done, open or not (SDL may start other subsystems then).
+    bool settled() const { return opened_.load(std::memory_order_acquire); }
     /// Queues `seconds` of what the mixer plays now.
     void queueFrame(const engine::Mixer& mixer, float seconds);
     /// Stops (and on resume, restarts) the device; queued sound is dropped on resume.

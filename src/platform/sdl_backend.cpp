@@ -47,6 +47,8 @@ std::unique_ptr<SdlBackend> SdlBackend::open(engine::Log& log, ScreenshotRequest
     // Touches are handled as touches; SDL's made-up mouse events are filtered by their id.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     std::unique_ptr<SdlBackend> b(new SdlBackend(log, std::move(screenshot)));
+    // The renderer's atlas and fonts are made on other threads while the window opens.
+    RendererStart rendererStart = Renderer::begin(log);
     GlWindow::Options o;
     if (size) {
         o.width = size->width;
@@ -64,15 +66,16 @@ std::unique_ptr<SdlBackend> SdlBackend::open(engine::Log& log, ScreenshotRequest
         noDisplay = true;
         return nullptr;
     }
-    b->renderer_ = Renderer::create(log);
+    b->renderer_ = Renderer::create(std::move(rendererStart));
     if (!b->renderer_) {
         error = "cannot draw with OpenGL ES 3.0 here";
         return nullptr;
     }
     b->screen_ = std::make_unique<WindowScreen>(*b->window_);
-    b->haptics_ = std::make_unique<RumbleHaptics>();
-    // Last of what starts SDL subsystems: the sound device opens on a thread of its own, and
-    // SDL's start and stop of subsystems must not run on two threads at once.
+    // The sound device opens on a thread of its own, and SDL's start and stop of subsystems
+    // must not run on two threads at once: the controllers' subsystem starts once the sound's
+    // thread is done (see endFrame), so it costs the first frame nothing either.
+    b->haptics_ = std::make_unique<RumbleHaptics>(RumbleHaptics::Start::Later);
     b->audio_ = std::make_unique<SdlAudio>(log);
     b->urls_ = std::make_unique<SdlUrlOpener>(log);
     return b;
@@ -204,6 +207,7 @@ void SdlBackend::endFrame(engine::Engine& engine, int64_t frame) {
     if (capture_.due(frame)) capture_.save(fit.windowWidth, fit.windowHeight, log_);
     window_->present();
     audio_->queueFrame(engine.audio(), frameSeconds_);
+    if (!haptics_->started() && audio_->settled()) haptics_->start();
 }
 
 std::optional<Snapshot> SdlBackend::snapshot(engine::Engine& engine,

@@ -11,7 +11,13 @@
 
 namespace platform {
 
-RumbleHaptics::RumbleHaptics() {
+RumbleHaptics::RumbleHaptics(Start when) {
+    if (when == Start::Now) start();
+}
+
+void RumbleHaptics::start() {
+    if (tried_) return;
+    tried_ = true;
     started_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     if (!started_) return;
     for (int i = 0; i < SDL_NumJoysticks() && !controller_; ++i) controllerAdded(i);

@@ -18,7 +18,9 @@ namespace platform {
 /// Impacts as short rumbles on the first connected game controller; nothing without one.
 class RumbleHaptics final : public engine::Haptics {
 public:
-    RumbleHaptics();
+    enum class Start { Now, Later };
+    /// Later: nothing is looked for until start() (which starts SDL's controller subsystem).
+    explicit RumbleHaptics(Start when = Start::Now);
     ~RumbleHaptics() override;
     RumbleHaptics(const RumbleHaptics&) = delete;
     RumbleHaptics& operator=(const RumbleHaptics&) = delete;
@@ -27,10 +29,14 @@ public:
     /// Called on controller connect and disconnect events (SDL device index and instance id).
     void controllerAdded(int deviceIndex);
     void controllerRemoved(int instanceId);
+    /// Starts SDL's controller subsystem and takes the first controller plugged in; once.
+    void start();
+    bool started() const { return tried_; }
 
 private:
     _SDL_GameController* controller_ = nullptr;
     bool started_ = false;
+    bool tried_ = false;
 };
 
 /// Opens addresses with SDL_OpenURL, never through a shell. An address that cannot be opened

@@ -75,6 +75,27 @@ TEST(Rumble, ImpactsRumbleTheConnectedControllerAndNothingWithout) {
     EXPECT_EQ(second.rumbles.size(), 1u) << "none left: nothing";
 }
 
+TEST(Rumble, StartedLaterLooksForNothingUntilItStartsThenTakesThePadPluggedIn) {
+    platform::RumbleHaptics haptics(platform::RumbleHaptics::Start::Later);
+    EXPECT_FALSE(haptics.started());
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0);
+    Pad pad;
+    if (!plugIn(pad)) {
+        SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+        GTEST_SKIP() << "no virtual controllers: " << SDL_GetError();
+    }
+    haptics.impact(engine::Impact::Light);
+    EXPECT_TRUE(pad.rumbles.empty()) << "not started: no controller is taken";
+    haptics.start();
+    haptics.start();  // once
+    EXPECT_TRUE(haptics.started());
+    haptics.impact(engine::Impact::Light);
+    EXPECT_EQ(pad.rumbles.size(), 1u);
+    SDL_JoystickDetachVirtual(pad.index);
+    haptics.controllerRemoved(pad.id);
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+}
+
 }  // namespace
 
 namespace {
