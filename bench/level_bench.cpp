@@ -2,6 +2,11 @@
 // first frame of the game scene through the level's end, its payout popup, the interstitial
 // advert and the reload that starts the next level: p50, p99 and the worst frame.
 //
+// Each run starts as a fresh launch would: the level flag that outlives scene loads is false,
+// or a level cleared by an earlier run in this process (the headless one, say) would send the
+// first load on to level 31. The window's run is checked against a headless run of its own:
+// the same seeds play the same game frame for frame, drawn or not.
+//
 // Headless, a frame is the bot's decision and the engine's tick. In a window (1080 × 1920) it
 // is also the draw and the swap, waited for; there the floor is the same frame's GL calls
 // replayed by a minimal loop right after it (Renderer::replayLastFrame), timed the same way.
@@ -26,6 +31,7 @@
 #include "engine/services/random.h"
 #include "engine/services/screen.h"
 #include "frame_window.h"
+#include "game/infoGetter.h"
 #include "platform/baseline.h"
 #include "platform/gl_window.h"
 #include "platform/renderer.h"
@@ -38,12 +44,15 @@ using Clock = std::chrono::steady_clock;
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kW = 1080, kH = 1920;
 constexpr int64_t kMostFrames = 60 * 60 * 3;  // a level that has not ended by then is stuck
+constexpr int kLevel = 30;
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 // One level played by the bot; `frame` runs after each tick (drawing, in a window).
 struct LevelRun {
     std::vector<double> frames, floors;  // ms
+    std::vector<std::string> botEvents;   // what the bot did, frame by frame
+    int level = 0;                         // the level the first load set up
     bool ended = false;
 };
 
@@ -55,9 +64,11 @@ LevelRun playOneLevel(int width, int height, AfterTick afterTick) {
     engine::Engine engine({.log = &log, .screen = &screen});
     engine::Random::initState(1);
     adnet::AdNetwork::install(engine, {.seed = 1});
-    engine.prefs().setInt(progress::key::kLevel, 30);
+    engine.prefs().setInt(progress::key::kLevel, kLevel);
+    infoGetter::canGoNext = false;
     content::registerAll(engine);
     engine.sceneManager().loadSceneNow(content::kGameScene);
+    run.level = engine.prefs().getInt(progress::key::kLevel);
     const int loadsAtStart = engine.sceneManager().loadCount(content::kGameScene);
 
     AutoPlayer bot;
@@ -66,7 +77,7 @@ LevelRun playOneLevel(int width, int height, AfterTick afterTick) {
     for (int64_t frame = 1; frame <= kMostFrames; ++frame) {
         auto t0 = Clock::now();
         std::optional<engine::Vec2> tap = bot.decide(engine, frame);
-        (void)bot.takeEvents();
+        for (std::string& e : bot.takeEvents()) run.botEvents.push_back(std::move(e));
         engine::Input& input = engine.input();
         if (held) {
             input.releaseAt(at);
@@ -105,7 +116,11 @@ void report(benchmark::State& state, const LevelRun& run) {
         state.counters["p99_over_p50"] = percentile(run.frames, 0.99) / percentile(run.frames, 0.5);
         state.counters["max_over_p50"] = percentile(run.frames, 1.0) / percentile(run.frames, 0.5);
     }
-    if (!run.ended) state.SkipWithError("the level did not end");
+    if (run.level != kLevel)
+        state.SkipWithError(("played level " + std::to_string(run.level) + ", not " +
+                             std::to_string(kLevel)).c_str());
+    else if (!run.ended)
+        state.SkipWithError("the level did not end");
 }
 
 void WholeLevelHeadless(benchmark::State& state) {
@@ -139,6 +154,11 @@ void WholeLevelInAWindow(benchmark::State& state) {
         });
     state.SetLabel(window->driver());
     report(state, run);
+    // Untimed: the same level headless, which must be the same game.
+    LevelRun headless = playOneLevel(w, h, [](engine::Engine&) { return 0.0; });
+    state.counters["headless_frames"] = static_cast<double>(headless.frames.size());
+    if (headless.frames.size() != run.frames.size() || headless.botEvents != run.botEvents)
+        state.SkipWithError("the window's level played differently from the same level headless");
 }
 BENCHMARK(WholeLevelInAWindow)->Iterations(1)->Unit(benchmark::kMillisecond);
 

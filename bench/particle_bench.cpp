@@ -20,8 +20,10 @@
 #include "engine/prefs/preferences.h"
 #include "engine/scene/camera.h"
 #include "engine/services/log.h"
+#include "engine/services/random.h"
 #include "engine/services/screen.h"
 #include "game/GameManager.h"
+#include "game/infoGetter.h"
 #include "platform/baseline.h"
 #include "platform/gl_window.h"
 #include "platform/particle_renderer.h"
@@ -150,6 +152,9 @@ void BusiestLevelWithCrashAndClear(benchmark::State& state) {
     engine::RecordingScreen screen(kW, kH);
     engine::Engine engine({.log = &log, .screen = &screen});
     engine.prefs().setInt(progress::key::kLevel, 30);  // the most junctions and the fastest traffic
+    // As a fresh launch: a level cleared by an earlier benchmark would send this one on to 31.
+    infoGetter::canGoNext = false;
+    engine::Random::initState(1);
     content::registerAll(engine);
     engine.sceneManager().loadSceneNow(content::kGameScene);
     for (int i = 0; i < 300; ++i) engine.tick(kFrame);

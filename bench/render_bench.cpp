@@ -21,9 +21,11 @@
 #include "engine/prefs/preferences.h"
 #include "engine/scene/game_object.h"
 #include "engine/services/log.h"
+#include "engine/services/random.h"
 #include "engine/services/screen.h"
 #include "engine/ui/canvas.h"
 #include "frame_window.h"
+#include "game/infoGetter.h"
 #include "platform/baseline.h"
 #include "platform/gl_window.h"
 #include "platform/renderer.h"
@@ -157,6 +159,9 @@ void BusiestLevelFrame(benchmark::State& state) {
     engine::RecordingScreen screen(w, h);
     engine::Engine engine({.log = &log, .screen = &screen});
     engine.prefs().setInt(progress::key::kLevel, 30);
+    // As a fresh launch: a level cleared by an earlier benchmark would send this one on to 31.
+    infoGetter::canGoNext = false;
+    engine::Random::initState(1);
     content::registerAll(engine);
     engine.sceneManager().loadSceneNow(content::kGameScene);
     constexpr float kFrame = 1.0f / 60.0f;

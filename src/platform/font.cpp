@@ -13,7 +13,7 @@ namespace platform {
 namespace {
 constexpr int kFirst = 32;
 constexpr int kCount = 256 - kFirst;  // printable ASCII and Latin-1 (some gaps are controls)
-// A page of glyphs for each font; two of them leave more than half of an atlas page free.
+// The page a font's glyphs are rasterized on while baking; only their boxes are kept.
 constexpr int kPageW = 1024, kPageH = 640;
 }  // namespace
 
@@ -44,63 +44,76 @@ std::unique_ptr<Font::Baked> Font::bake(const std::filesystem::path& file) {
     if (!ok) baked->warning = "some glyphs of " + file.string() + " did not fit the font page";
     baked->failed = false;
 
-    // White with coverage as alpha, so glyphs tint like any other interface picture.
-    baked->rgba.resize(alpha.size() * 4);
-    for (size_t i = 0; i < alpha.size(); ++i) {
-        baked->rgba[i * 4 + 0] = baked->rgba[i * 4 + 1] = baked->rgba[i * 4 + 2] = 255;
-        baked->rgba[i * 4 + 3] = alpha[i];
-    }
     float scale = stbtt_ScaleForPixelHeight(&info, kBakeSize);
     int ascent = 0, descent = 0, gap = 0;
     stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
     baked->ascent = ascent * scale;
     baked->lineHeight = (ascent - descent + gap) * scale;
     baked->glyphs.resize(kCount);
+    baked->inkAt.resize(kCount);
     for (int i = 0; i < kCount; ++i) {
         const stbtt_packedchar& c = chars[i];
         Glyph& g = baked->glyphs[i];
-        g.region = {static_cast<float>(c.x0), static_cast<float>(c.y0), static_cast<float>(c.x1),
-                    static_cast<float>(c.y1), c.x1 - c.x0, c.y1 - c.y0, 0};
         g.x0 = c.xoff;
         g.y0 = c.yoff;
         g.x1 = c.xoff2;
         g.y1 = c.yoff2;
         g.advance = c.xadvance;
+        g.width = c.x1 - c.x0;
+        g.height = c.y1 - c.y0;
+        baked->inkAt[i] = static_cast<uint32_t>(baked->ink.size());
+        for (int y = c.y0; y < c.y1; ++y) {
+            const unsigned char* row = alpha.data() + static_cast<size_t>(y) * kPageW;
+            baked->ink.insert(baked->ink.end(), row + c.x0, row + c.x1);
+        }
     }
+    baked->ink.shrink_to_fit();
     return baked;
 }
 
-std::unique_ptr<Font> Font::place(const Baked& baked, UiAtlas& atlas, engine::Log& log) {
+std::unique_ptr<Font> Font::place(Baked&& baked, UiAtlas& atlas, engine::Log& log) {
     if (!baked.warning.empty()) log.warning(baked.warning);
     if (baked.failed) return nullptr;
-    std::optional<AtlasRegion> page = atlas.add(kPageW, kPageH, baked.rgba.data());
-    if (!page) {
-        log.error("a font page is larger than an atlas page");
-        return nullptr;
-    }
     std::unique_ptr<Font> font(new Font());
+    font->atlas_ = &atlas;
     font->ascent_ = baked.ascent;
     font->lineHeight_ = baked.lineHeight;
-    const float du = (page->u1 - page->u0) / kPageW, dv = (page->v1 - page->v0) / kPageH;
-    font->glyphs_ = baked.glyphs;
-    for (Glyph& g : font->glyphs_) {
-        AtlasRegion& r = g.region;  // page pixels until now
-        r = {page->u0 + r.u0 * du, page->v0 + r.v0 * dv, page->u0 + r.u1 * du,
-             page->v0 + r.v1 * dv, r.width, r.height, page->page};
-    }
+    font->glyphs_ = std::move(baked.glyphs);
+    font->inkAt_ = std::move(baked.inkAt);
+    font->ink_ = std::move(baked.ink);
+    font->regions_.resize(font->glyphs_.size());
+    font->tried_.resize(font->glyphs_.size());
     return font;
 }
 
 std::unique_ptr<Font> Font::load(const std::filesystem::path& file, UiAtlas& atlas,
                                  engine::Log& log) {
-    return place(*bake(file), atlas, log);
+    return place(std::move(*bake(file)), atlas, log);
 }
 
-const Glyph& Font::glyph(char32_t cp) const {
-    if (cp < kFirst || cp >= static_cast<char32_t>(kFirst + kCount) ||
-        (cp >= 127 && cp < 160))
+size_t Font::indexOf(char32_t cp) {
+    if (cp < kFirst || cp >= static_cast<char32_t>(kFirst + kCount) || (cp >= 127 && cp < 160))
         cp = '?';
-    return glyphs_[cp - kFirst];
+    return cp - kFirst;
+}
+
+const Glyph& Font::glyph(char32_t cp) const { return glyphs_[indexOf(cp)]; }
+
+const AtlasRegion& Font::region(char32_t cp, engine::Log& log) {
+    const size_t i = indexOf(cp);
+    if (tried_[i]) return regions_[i];
+    tried_[i] = true;
+    const Glyph& g = glyphs_[i];
+    if (g.width <= 0 || g.height <= 0) return regions_[i];
+    // White, with coverage as alpha, so glyphs tint like any other interface picture.
+    const size_t n = static_cast<size_t>(g.width) * g.height;
+    std::vector<uint8_t> rgba(n * 4, 255);
+    for (size_t k = 0; k < n; ++k) rgba[k * 4 + 3] = ink_[inkAt_[i] + k];
+    if (auto r = atlas_->add(g.width, g.height, rgba.data(), UiAtlas::Edge::Fade))
+        regions_[i] = *r;
+    else
+        log.error("a glyph is larger than an interface atlas page: it is not drawn");
+    return regions_[i];
 }
 
 }  // namespace platform

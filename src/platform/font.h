@@ -1,7 +1,9 @@
 #pragma once
-// Font: a TrueType font baked once at a fixed pixel height into the interface atlas, for
-// Latin text (ASCII and Latin-1). Layout scales the baked glyphs to each text's size.
+// Font: a TrueType font baked once at a fixed pixel height, for Latin text (ASCII and Latin-1).
+// Each glyph goes into the interface atlas the first time it is drawn, so a screen's glyphs
+// take atlas room and no others do. Layout scales the baked glyphs to each text's size.
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -16,10 +18,10 @@ class Log;
 namespace platform {
 
 struct Glyph {
-    AtlasRegion region;
     /// Box of the glyph relative to the pen on the baseline, in baked pixels, y down.
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     float advance = 0;
+    int width = 0, height = 0;  ///< its picture, pixels; 0 for one with no ink (a space)
 };
 
 class Font {
@@ -35,27 +37,39 @@ public:
     /// atlas and logs nothing, so it may run on any thread; place() finishes it.
     struct Baked;
     [[nodiscard]] static std::unique_ptr<Baked> bake(const std::filesystem::path& file);
-    /// Puts baked glyphs into the atlas: the font, or nullptr (logged) when baking failed.
-    [[nodiscard]] static std::unique_ptr<Font> place(const Baked& baked, UiAtlas& atlas,
+    /// Makes a font that puts its glyphs into `atlas` (which must outlive it) as they are
+    /// drawn: the font, or nullptr (logged) when baking failed.
+    [[nodiscard]] static std::unique_ptr<Font> place(Baked&& baked, UiAtlas& atlas,
                                                      engine::Log& log);
 
     /// The glyph of a code point; '?' stands in for one the font lacks.
     const Glyph& glyph(char32_t codePoint) const;
+    /// Where the glyph's picture lies in the atlas, packed on first use. A glyph with no ink,
+    /// or one the atlas refused (said once to `log`), gives an empty region (width 0).
+    const AtlasRegion& region(char32_t codePoint, engine::Log& log);
     /// Baseline to baseline, and top of the tallest glyph above the baseline, baked pixels.
     float lineHeight() const { return lineHeight_; }
     float ascent() const { return ascent_; }
 
 private:
     Font() = default;
-    std::vector<Glyph> glyphs_;  // index: code point - kFirst
+    static size_t indexOf(char32_t codePoint);
+
+    UiAtlas* atlas_ = nullptr;
+    std::vector<Glyph> glyphs_;          // index: code point - first
+    std::vector<uint32_t> inkAt_;        // where each glyph's coverage starts in ink_
+    std::vector<uint8_t> ink_;           // every glyph's coverage, rows from the top
+    std::vector<AtlasRegion> regions_;   // width 0 until packed
+    std::vector<bool> tried_;
     float lineHeight_ = 0, ascent_ = 0;
 };
 
 struct Font::Baked {
     std::string warning;     ///< said when placed; with no glyphs, the font is not drawn
     bool failed = false;     ///< no glyphs: the file was missing, unreadable or unbakeable
-    std::vector<uint8_t> rgba;  ///< the glyph page: white, with coverage as alpha
-    std::vector<Glyph> glyphs;  ///< regions in page pixels, not yet in the atlas
+    std::vector<Glyph> glyphs;
+    std::vector<uint32_t> inkAt;
+    std::vector<uint8_t> ink;  ///< coverage of every glyph in turn, width × height each
     float lineHeight = 0, ascent = 0;
 };
 

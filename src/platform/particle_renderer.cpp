@@ -237,13 +237,15 @@ struct ParticleRenderer::Impl {
                      instances.data(), GL_STREAM_DRAW);
     }
 
+    // The texture is a whole page from the start; pictures packed since go up into place.
     void uploadAtlas() {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, texture);
-        if (atlas.takeDirty(0).empty()) return;
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, atlas.pageSize(), atlas.pageSize(), GL_RGBA,
-                        GL_UNSIGNED_BYTE, atlas.pixels(0).data());
+        for (const UiAtlas::Upload& u : atlas.takeUploads())
+            if (u.page == 0)
+                glTexSubImage2D(GL_TEXTURE_2D, 0, u.x, u.y, u.width, u.height, GL_RGBA,
+                                GL_UNSIGNED_BYTE, u.rgba.data());
     }
 
     void begin(const float* view, const float* proj, const ParticleFog& fog) {
@@ -267,7 +269,9 @@ struct ParticleRenderer::Impl {
                                 GL_ONE_MINUS_SRC_ALPHA);
         glUniform1f(uAdditive, call.additive ? 1.0f : 0.0f);
         glUniform1f(uFlutter, call.flutter);
-        glUniform4f(uUv, call.uv.u0, call.uv.v0, call.uv.u1, call.uv.v1);
+        const float page = static_cast<float>(atlas.pageSize());
+        glUniform4f(uUv, call.uv.x0 / page, call.uv.y0 / page, call.uv.x1 / page,
+                    call.uv.y1 / page);
         glUniform1f(uAspect, call.uv.width > 0 ? static_cast<float>(call.uv.height) /
                                                      static_cast<float>(call.uv.width)
                                                : 1.0f);

@@ -194,7 +194,11 @@ struct Renderer::Impl {
     GLuint instanceBuffer = 0;
     GLuint shadowVao = 0, shadowQuad = 0;
     GLuint uiVao = 0, uiBuffer = 0;
-    std::vector<GLuint> atlasTextures;  // one per atlas page
+    struct AtlasTexture {
+        GLuint id = 0;
+        int height = 0;
+    };
+    std::vector<AtlasTexture> atlasTextures;  // one per atlas page
     UiAtlas atlas;
     std::unique_ptr<Font> regular, bold;
     std::unique_ptr<UiMesh> ui;
@@ -225,7 +229,7 @@ struct Renderer::Impl {
         glDeleteBuffers(3, buffers);
         GLuint vaos[] = {shadowVao, uiVao};
         glDeleteVertexArrays(2, vaos);
-        glDeleteTextures(static_cast<GLsizei>(atlasTextures.size()), atlasTextures.data());
+        for (const AtlasTexture& t : atlasTextures) glDeleteTextures(1, &t.id);
     }
 
     void release(GpuMesh& m) {
@@ -251,8 +255,8 @@ struct Renderer::Impl {
     void prepare(const RendererOptions& options) {
         auto bakeRegular = std::async(std::launch::async, Font::bake, options.font);
         auto bakeBold = std::async(std::launch::async, Font::bake, options.boldFont);
-        regular = Font::place(*bakeRegular.get(), atlas, said);
-        bold = Font::place(*bakeBold.get(), atlas, said);
+        regular = Font::place(std::move(*bakeRegular.get()), atlas, said);
+        bold = Font::place(std::move(*bakeBold.get()), atlas, said);
     }
 
     struct Programs {
@@ -576,39 +580,50 @@ struct Renderer::Impl {
         }
     }
 
-    // New pages become textures; pictures packed since the last frame go up, and only they.
+    // Each page's texture has the rows its pictures need: a new page gets a texture, a page
+    // that grew a taller one (what it held is copied over on the GPU); then the pictures packed
+    // since the last frame go up, each into its place.
     void uploadAtlas() {
-        const int size = atlas.pageSize();
         glActiveTexture(GL_TEXTURE0);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         for (int page = 0; page < atlas.pageCount(); ++page) {
-            if (page == static_cast<int>(atlasTextures.size())) {
-                GLuint t = 0;
-                glGenTextures(1, &t);
-                glBindTexture(GL_TEXTURE_2D, t);
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                             atlas.pixels(page).data());
-                atlasTextures.push_back(t);
-                (void)atlas.takeDirty(page);
-                continue;
-            }
-            const UiAtlas::Dirty d = atlas.takeDirty(page);
-            if (d.empty()) continue;
-            glBindTexture(GL_TEXTURE_2D, atlasTextures[page]);
-            glPixelStorei(GL_UNPACK_ROW_LENGTH, size);
-            glPixelStorei(GL_UNPACK_SKIP_PIXELS, d.x0);
-            glPixelStorei(GL_UNPACK_SKIP_ROWS, d.y0);
-            glTexSubImage2D(GL_TEXTURE_2D, 0, d.x0, d.y0, d.x1 - d.x0, d.y1 - d.y0, GL_RGBA,
-                            GL_UNSIGNED_BYTE, atlas.pixels(page).data());
-            glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-            glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
-            glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+            if (page == static_cast<int>(atlasTextures.size())) atlasTextures.push_back({});
+            AtlasTexture& t = atlasTextures[static_cast<size_t>(page)];
+            if (atlas.pageHeight(page) > t.height) grow(t, atlas.pageHeight(page));
+        }
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        for (const UiAtlas::Upload& u : atlas.takeUploads()) {
+            glBindTexture(GL_TEXTURE_2D, atlasTextures[static_cast<size_t>(u.page)].id);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, u.x, u.y, u.width, u.height, GL_RGBA,
+                            GL_UNSIGNED_BYTE, u.rgba.data());
         }
         check("uploading the interface atlas");
+    }
+
+    void grow(AtlasTexture& t, int height) {
+        const int width = atlas.pageSize();
+        GLuint id = 0;
+        glGenTextures(1, &id);
+        glBindTexture(GL_TEXTURE_2D, id);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     nullptr);
+        if (t.id) {
+            GLint readFramebuffer = 0;
+            glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
+            GLuint from = 0;
+            glGenFramebuffers(1, &from);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+            glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.id,
+                                   0);
+            glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width, t.height);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readFramebuffer));
+            glDeleteFramebuffers(1, &from);
+            glDeleteTextures(1, &t.id);
+        }
+        t = {id, height};
     }
 
     void drawInterface(engine::Engine& engine, int width, int height) {
@@ -641,9 +656,9 @@ struct Renderer::Impl {
                 size_t cut = end;
                 if (nextLayer < layers.size() && layers[nextLayer].firstVertex < end)
                     cut = layers[nextLayer].firstVertex;
-                glBindTexture(GL_TEXTURE_2D, atlasTextures.at(static_cast<size_t>(b.page)));
+                glBindTexture(GL_TEXTURE_2D, atlasTextures.at(static_cast<size_t>(b.page)).id);
                 glDrawArrays(GL_TRIANGLES, static_cast<GLint>(at), static_cast<GLsizei>(cut - at));
-                recorded.quads.push_back({atlasTextures.at(static_cast<size_t>(b.page)),
+                recorded.quads.push_back({atlasTextures.at(static_cast<size_t>(b.page)).id,
                                           static_cast<GLint>(at), static_cast<GLsizei>(cut - at)});
                 ++stats.drawCalls;
                 at = cut;

@@ -132,7 +132,7 @@ struct UiMesh::Builder {
     }
 };
 
-UiMesh::UiMesh(UiAtlas& atlas, const Font* regular, const Font* bold)
+UiMesh::UiMesh(UiAtlas& atlas, Font* regular, Font* bold)
     : atlas_(atlas), regular_(regular), bold_(bold ? bold : regular) {}
 
 const AtlasRegion& UiMesh::spriteRegion(engine::Engine& engine, const std::string& name,
@@ -218,7 +218,7 @@ void UiMesh::build(engine::Engine& engine, int width, int height) {
                           channel(col.a)};
                 addImage(engine, *image, rect, b);
             } else if (auto* text = dynamic_cast<const engine::Text*>(graphic)) {
-                addText(*text, rect, toScreen);
+                addText(*text, rect, toScreen, engine.log());
             }
         }
         addParticleLayer(*item.object, toScreen);
@@ -226,6 +226,16 @@ void UiMesh::build(engine::Engine& engine, int width, int height) {
     if (!batches_.empty())
         batches_.back().count = static_cast<int>(vertices_.size()) - batches_.back().first;
     std::erase_if(batches_, [](const UiBatch& b) { return b.count == 0; });
+    // Page pixels to texture coordinates, now that this build's pictures are all packed and
+    // each page's height is what its texture will have.
+    for (const UiBatch& b : batches_) {
+        const float su = 1.0f / static_cast<float>(atlas_.pageSize());
+        const float sv = 1.0f / static_cast<float>(atlas_.pageHeight(b.page));
+        for (int i = b.first; i < b.first + b.count; ++i) {
+            vertices_[static_cast<size_t>(i)].u *= su;
+            vertices_[static_cast<size_t>(i)].v *= sv;
+        }
+    }
 }
 
 void UiMesh::addParticleLayer(const engine::GameObject& object, const Affine& toScreen) {
@@ -254,29 +264,29 @@ void UiMesh::addImage(engine::Engine& engine, const engine::Image& image, Rect r
         }
     }
     const float x0 = r.x, y0 = r.y, x1 = r.x + r.width, y1 = r.y + r.height;
-    auto uAt = [&](float x) { return reg.u0 + (x - x0) / r.width * (reg.u1 - reg.u0); };
-    auto vAt = [&](float y) { return reg.v1 - (y - y0) / r.height * (reg.v1 - reg.v0); };
+    auto uAt = [&](float x) { return reg.x0 + (x - x0) / r.width * (reg.x1 - reg.x0); };
+    auto vAt = [&](float y) { return reg.y1 - (y - y0) / r.height * (reg.y1 - reg.y0); };
 
     if (image.type == engine::ImageType::Sliced && px && px->border > 0) {
         float border = static_cast<float>(px->border);
         // Corners keep their size until the rectangle is too small for two of them.
         float fit = std::min({1.0f, r.width / (2 * border), r.height / (2 * border)});
         float bx = border * fit, by = border * fit;
-        float bu = (reg.u1 - reg.u0) * border / static_cast<float>(px->width);
-        float bv = (reg.v1 - reg.v0) * border / static_cast<float>(px->height);
-        bu = std::min(bu, (reg.u1 - reg.u0) * 0.5f);
-        bv = std::min(bv, (reg.v1 - reg.v0) * 0.5f);
+        float bu = (reg.x1 - reg.x0) * border / static_cast<float>(px->width);
+        float bv = (reg.y1 - reg.y0) * border / static_cast<float>(px->height);
+        bu = std::min(bu, (reg.x1 - reg.x0) * 0.5f);
+        bv = std::min(bv, (reg.y1 - reg.y0) * 0.5f);
         const float xs[4] = {x0, x0 + bx, x1 - bx, x1};
         const float ys[4] = {y0, y0 + by, y1 - by, y1};
-        const float us[4] = {reg.u0, reg.u0 + bu, reg.u1 - bu, reg.u1};
-        const float vs[4] = {reg.v1, reg.v1 - bv, reg.v0 + bv, reg.v0};
+        const float us[4] = {reg.x0, reg.x0 + bu, reg.x1 - bu, reg.x1};
+        const float vs[4] = {reg.y1, reg.y1 - bv, reg.y0 + bv, reg.y0};
         for (int j = 0; j < 3; ++j)
             for (int i = 0; i < 3; ++i)
                 b.quad(xs[i], ys[j], xs[i + 1], ys[j + 1], us[i], us[i + 1], vs[j], vs[j + 1]);
         return;
     }
     if (image.type != engine::ImageType::Filled || image.fillAmount() >= 1.0f) {
-        b.quad(x0, y0, x1, y1, reg.u0, reg.u1, reg.v1, reg.v0);
+        b.quad(x0, y0, x1, y1, reg.x0, reg.x1, reg.y1, reg.y0);
         return;
     }
     const float f = image.fillAmount();
@@ -286,14 +296,14 @@ void UiMesh::addImage(engine::Engine& engine, const engine::Image& image, Rect r
             float a = x0, c = x1;
             if (image.fillOrigin == 1) a = x1 - r.width * f;
             else c = x0 + r.width * f;
-            b.quad(a, y0, c, y1, uAt(a), uAt(c), reg.v1, reg.v0);
+            b.quad(a, y0, c, y1, uAt(a), uAt(c), reg.y1, reg.y0);
             return;
         }
         case engine::FillMethod::Vertical: {
             float a = y0, c = y1;
             if (image.fillOrigin == 1) a = y1 - r.height * f;
             else c = y0 + r.height * f;
-            b.quad(x0, a, x1, c, reg.u0, reg.u1, vAt(a), vAt(c));
+            b.quad(x0, a, x1, c, reg.x0, reg.x1, vAt(a), vAt(c));
             return;
         }
         case engine::FillMethod::Radial360:
@@ -329,8 +339,9 @@ void UiMesh::addImage(engine::Engine& engine, const engine::Image& image, Rect r
     }
 }
 
-void UiMesh::addText(const engine::Text& text, Rect r, const Affine& toScreen) {
-    const Font* font = text.bold ? bold_ : regular_;
+void UiMesh::addText(const engine::Text& text, Rect r, const Affine& toScreen,
+                     engine::Log& log) {
+    Font* font = text.bold ? bold_ : regular_;
     if (!font || text.fontSize <= 0) return;
     const float s = text.fontSize / Font::kBakeSize;
 
@@ -381,12 +392,15 @@ void UiMesh::addText(const engine::Text& text, Rect r, const Affine& toScreen) {
         else if (text.align == engine::TextAlign::Right) pen = r.x + r.width - w;
         for (const Char& c : lines[i]) {
             const Glyph& g = font->glyph(c.cp);
-            if (g.region.width > 0 && c.color.a > 0) {
-                usePage(g.region.page);
-                Builder b{vertices_, toScreen, channel(c.color.r), channel(c.color.g),
-                          channel(c.color.b), channel(c.color.a)};
-                b.quad(pen + g.x0 * s, baseline - g.y1 * s, pen + g.x1 * s, baseline - g.y0 * s,
-                       g.region.u0, g.region.u1, g.region.v1, g.region.v0);
+            if (g.width > 0 && c.color.a > 0) {
+                const AtlasRegion& reg = font->region(c.cp, log);
+                if (reg.width > 0) {
+                    usePage(reg.page);
+                    Builder b{vertices_, toScreen, channel(c.color.r), channel(c.color.g),
+                              channel(c.color.b), channel(c.color.a)};
+                    b.quad(pen + g.x0 * s, baseline - g.y1 * s, pen + g.x1 * s,
+                           baseline - g.y0 * s, reg.x0, reg.x1, reg.y1, reg.y0);
+                }
             }
             pen += g.advance * s;
         }

@@ -17,6 +17,7 @@
 
 namespace engine {
 class Engine;
+class Log;
 class GameObject;
 class Image;
 class ParticleSystem;
@@ -44,7 +45,7 @@ struct UiBatch {
 class UiMesh {
 public:
     /// Fonts may be null: texts in them are skipped.
-    UiMesh(UiAtlas& atlas, const Font* regular, const Font* bold);
+    UiMesh(UiAtlas& atlas, Font* regular, Font* bold);
 
     /// Rebuilds the triangles for a screen of `width` × `height` pixels. Pictures painted
     /// since the last build are packed first, drawn or not, so they are uploaded ahead of use.
@@ -73,7 +74,8 @@ public:
 private:
     void addImage(engine::Engine& engine, const engine::Image& image, engine::Rect rect,
                   Builder& out);
-    void addText(const engine::Text& text, engine::Rect rect, const Affine& toScreen);
+    void addText(const engine::Text& text, engine::Rect rect, const Affine& toScreen,
+                 engine::Log& log);
     void addParticleLayer(const engine::GameObject& object, const Affine& toScreen);
     struct CachedSprite {
         const engine::SpritePixels* pixels = nullptr;
@@ -85,8 +87,8 @@ private:
     void usePage(int page);
 
     UiAtlas& atlas_;
-    const Font* regular_;
-    const Font* bold_;
+    Font* regular_;
+    Font* bold_;
     std::unordered_map<std::string, CachedSprite> sprites_;
     std::vector<UiVertex> vertices_;
     std::vector<ParticleLayer> particleLayers_;

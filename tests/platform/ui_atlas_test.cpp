@@ -67,26 +67,50 @@ struct Place {
     int page, x0, y0, x1, y1;  // pixels, padding excluded
 };
 
-Place placeOf(const std::string& name, const AtlasRegion& r, int size) {
-    auto px = [size](float t) { return static_cast<int>(std::lround(t * size)); };
-    return {name, r.page, px(r.u0), px(r.v0), px(r.u1), px(r.v1)};
+Place placeOf(const std::string& name, const AtlasRegion& r) {
+    auto px = [](float t) { return static_cast<int>(std::lround(t)); };
+    return {name, r.page, px(r.x0), px(r.y0), px(r.x1), px(r.y1)};
 }
 
 bool overlap(const Place& a, const Place& b) {
     return a.page == b.page && a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
 }
 
-// The box every glyph of a font lies in: the font's page, near enough.
-Place glyphBox(const std::string& name, const platform::Font& font, int size) {
-    Place box{name, -1, size, size, 0, 0};
-    for (char32_t cp = 33; cp < 127; ++cp) {
-        const platform::Glyph& g = font.glyph(cp);
-        if (g.region.width <= 0) continue;
-        Place p = placeOf(name, g.region, size);
-        box = {name, p.page, std::min(box.x0, p.x0), std::min(box.y0, p.y0),
-               std::max(box.x1, p.x1), std::max(box.y1, p.y1)};
+// What a renderer's textures would hold: every upload taken so far, in place, each inside the
+// rows its page's texture has by then.
+struct Textures {
+    explicit Textures(const UiAtlas& a) : atlas(a) {}
+    const UiAtlas& atlas;
+    std::vector<std::vector<uint8_t>> pages;
+    int outside = 0;  // uploads past their page's height
+
+    void take(UiAtlas& from) {
+        const int size = atlas.pageSize();
+        for (const UiAtlas::Upload& u : from.takeUploads()) {
+            if (u.page >= static_cast<int>(pages.size())) pages.resize(u.page + 1);
+            std::vector<uint8_t>& page = pages[u.page];
+            page.resize(static_cast<size_t>(size) * size * 4);
+            outside += u.y + u.height > atlas.pageHeight(u.page) || u.x + u.width > size;
+            for (int y = 0; y < u.height; ++y)
+                std::copy_n(u.rgba.begin() + static_cast<long>(y) * u.width * 4, u.width * 4,
+                            page.begin() + (static_cast<long>(u.y + y) * size + u.x) * 4);
+        }
     }
-    return box;
+    const uint8_t* at(int page, int x, int y) const {
+        return &pages.at(page)[(static_cast<size_t>(y) * atlas.pageSize() + x) * 4];
+    }
+};
+
+// Every printable glyph of a font, packed as if a screen drew them all.
+std::vector<Place> glyphPlaces(const std::string& name, platform::Font& font,
+                               engine::Log& log) {
+    std::vector<Place> out;
+    for (char32_t cp = 33; cp < 256; ++cp) {
+        if (cp >= 127 && cp < 160) continue;
+        const AtlasRegion& r = font.region(cp, log);
+        if (r.width > 0) out.push_back(placeOf(name, r));
+    }
+    return out;
 }
 
 TEST(UiAtlas, EverySpriteAndGlyphPageHasItsOwnPlaceAndPixelsInAnyOrder) {
@@ -96,59 +120,59 @@ TEST(UiAtlas, EverySpriteAndGlyphPageHasItsOwnPlaceAndPixelsInAnyOrder) {
     for (const std::vector<std::string>& order : orders()) {
         SCOPED_TRACE("first: " + order.front() + ", last: " + order.back());
         UiAtlas atlas;
+        Textures textures(atlas);
         engine::RecordingLog log;
-        std::vector<Place> places;
+        std::vector<Place> sprites, places;
         std::vector<std::unique_ptr<platform::Font>> loaded;
         for (const std::string& name : order) {
             if (name == kRegularGlyphs || name == kBoldGlyphs) {
                 loaded.push_back(platform::Font::load(
                     name == kRegularGlyphs ? fonts.font : fonts.boldFont, atlas, log));
                 ASSERT_NE(loaded.back(), nullptr) << name << ": the deps script installs it";
-                continue;
+                for (const Place& p : glyphPlaces(name, *loaded.back(), log)) places.push_back(p);
+            } else {
+                const engine::SpritePixels* px = engine.spriteArt().find(name);
+                ASSERT_NE(px, nullptr) << name;
+                std::optional<AtlasRegion> r = atlas.add(px->width, px->height, px->rgba.data());
+                ASSERT_TRUE(r.has_value()) << name << " found no place";
+                EXPECT_EQ(r->width, px->width) << name;
+                sprites.push_back(placeOf(name, *r));
+                places.push_back(sprites.back());
             }
-            const engine::SpritePixels* px = engine.spriteArt().find(name);
-            ASSERT_NE(px, nullptr) << name;
-            std::optional<AtlasRegion> r = atlas.add(px->width, px->height, px->rgba.data());
-            ASSERT_TRUE(r.has_value()) << name << " found no place";
-            EXPECT_EQ(r->width, px->width) << name;
-            places.push_back(placeOf(name, *r, atlas.pageSize()));
+            if (places.size() % 7 == 0) textures.take(atlas);  // a frame now and then
         }
-        const size_t sprites = places.size();
-        places.push_back(glyphBox(kRegularGlyphs, *loaded[0], atlas.pageSize()));
-        places.push_back(glyphBox(kBoldGlyphs, *loaded[1], atlas.pageSize()));
-        places.push_back(placeOf("white", atlas.white(), atlas.pageSize()));
+        textures.take(atlas);
+        EXPECT_EQ(textures.outside, 0) << "uploads past the rows of their page's texture";
+        places.push_back(placeOf("white", atlas.white()));
         for (size_t i = 0; i < places.size(); ++i)
             for (size_t j = i + 1; j < places.size(); ++j)
                 EXPECT_FALSE(overlap(places[i], places[j]))
                     << places[i].name << " and " << places[j].name << " share pixels";
 
         // Everything added, each sprite still holds exactly its own pixels...
-        for (size_t i = 0; i < sprites; ++i) {
-            const Place& p = places[i];
+        for (const Place& p : sprites) {
             const engine::SpritePixels* px = engine.spriteArt().find(p.name);
-            const std::vector<uint8_t>& page = atlas.pixels(p.page);
             int wrong = 0;
             for (int y = 0; y < px->height; ++y)
-                wrong += !std::equal(
-                    px->rgba.begin() + static_cast<long>(y) * px->width * 4,
-                    px->rgba.begin() + static_cast<long>(y + 1) * px->width * 4,
-                    page.begin() + (static_cast<long>(p.y0 + y) * atlas.pageSize() + p.x0) * 4);
+                wrong += !std::equal(px->rgba.begin() + static_cast<long>(y) * px->width * 4,
+                                     px->rgba.begin() + static_cast<long>(y + 1) * px->width * 4,
+                                     textures.at(p.page, p.x0, p.y0 + y));
             EXPECT_EQ(wrong, 0) << p.name << ": rows not its own";
         }
-        // ...and every glyph is white ink with some coverage.
+        // ...and every glyph is white ink with some coverage, fading out all round.
         for (const auto& font : loaded) {
-            const platform::Glyph& g = font->glyph(U'W');
-            Place p = placeOf("W", g.region, atlas.pageSize());
-            const std::vector<uint8_t>& page = atlas.pixels(p.page);
-            int ink = 0, tinted = 0;
-            for (int y = p.y0; y < p.y1; ++y)
-                for (int x = p.x0; x < p.x1; ++x) {
-                    const uint8_t* c = &page[(static_cast<size_t>(y) * atlas.pageSize() + x) * 4];
-                    ink += c[3] > 128;
+            Place p = placeOf("W", font->region(U'W', log));
+            int ink = 0, tinted = 0, edge = 0;
+            for (int y = p.y0 - 1; y <= p.y1; ++y)
+                for (int x = p.x0 - 1; x <= p.x1; ++x) {
+                    const uint8_t* c = textures.at(p.page, x, y);
                     tinted += c[0] != 255 || c[1] != 255 || c[2] != 255;
+                    if (x < p.x0 || x == p.x1 || y < p.y0 || y == p.y1) edge += c[3] != 0;
+                    else ink += c[3] > 128;
                 }
             EXPECT_GT(ink, 50);
             EXPECT_EQ(tinted, 0) << "a sprite painted over the glyphs";
+            EXPECT_EQ(edge, 0) << "ink around the glyph";
         }
         EXPECT_TRUE(log.entries().empty());
     }
@@ -162,7 +186,7 @@ TEST(UiAtlas, APictureNoOpenPageTakesOpensAnotherAndOnlyAnOversizedOneIsRefused)
     for (int i = 0; i < 9; ++i) {
         std::optional<AtlasRegion> r = atlas.add(30, 30, red.data());
         ASSERT_TRUE(r.has_value()) << "picture " << i;
-        places.push_back(placeOf(std::to_string(i), *r, atlas.pageSize()));
+        places.push_back(placeOf(std::to_string(i), *r));
     }
     EXPECT_GE(atlas.pageCount(), 3) << "four 32-pixel squares a 64-pixel page at most";
     for (size_t i = 0; i < places.size(); ++i)
@@ -178,15 +202,16 @@ TEST(UiAtlas, PicturesPaintedAheadArePackedBeforeAnyScreenShowsThem) {
     content::registerSprites(world.engine.spriteArt());
     UiAtlas atlas;
     platform::UiMesh mesh(atlas, nullptr, nullptr);
-    (void)atlas.takeDirty(0);
+    (void)atlas.takeUploads();
     mesh.build(world.engine, world.width(), world.height());
-    EXPECT_TRUE(atlas.takeDirty(0).empty()) << "nothing painted, nothing packed";
+    EXPECT_EQ(atlas.waiting(), 0u) << "nothing painted, nothing packed";
     world.engine.spriteArt().paintAhead({"ui/faceSad1", "ui/coin"});
     while (world.engine.spriteArt().paintNext()) {
     }
     mesh.build(world.engine, world.width(), world.height());
-    UiAtlas::Dirty d = atlas.takeDirty(0);
-    EXPECT_GE((d.x1 - d.x0) * (d.y1 - d.y0), 256 * 256 + 128 * 128) << "both went in";
+    int area = 0;
+    for (const UiAtlas::Upload& u : atlas.takeUploads()) area += u.width * u.height;
+    EXPECT_GE(area, 256 * 256 + 128 * 128) << "both went in";
     EXPECT_TRUE(mesh.vertices().empty()) << "and nothing was drawn";
 }
 
@@ -236,7 +261,8 @@ TEST(Renderer, EverySpriteDrawsItsOwnPixelsFromWhicheverAtlasPageHoldsIt) {
                 return platform::testing::Frame{108, 192, platform::readPixels(108, 192)}.mean(
                     0, 0.5f, 1, 1);
             }();
-            // Twice through: a picture packed over an earlier one shows on the second pass.
+            // Twice through: a picture packed over an earlier one, or lost when its page's
+            // texture grew, shows on the second pass.
             for (int pass = 0; pass < 2; ++pass)
                 for (const std::string& name : all[o]) {
                     if (name == kRegularGlyphs || name == kBoldGlyphs) {
