@@ -249,13 +249,12 @@ struct Renderer::Impl {
         }
     }
 
-    // What needs no context: the atlas (made with the Impl), the fonts baked on threads of
-    // their own and placed in it. Runs off the GL thread: what it would log waits in `said`.
+    // What needs no context: the atlas (made with the Impl) and the two fonts, baked side by
+    // side. Runs off the GL thread: what it would log waits in `said`.
     engine::RecordingLog said;
     void prepare(const RendererOptions& options) {
-        auto bakeRegular = std::async(std::launch::async, Font::bake, options.font);
         auto bakeBold = std::async(std::launch::async, Font::bake, options.boldFont);
-        regular = Font::place(std::move(*bakeRegular.get()), atlas, said);
+        regular = Font::place(std::move(*Font::bake(options.font)), atlas, said);
         bold = Font::place(std::move(*bakeBold.get()), atlas, said);
     }
 
