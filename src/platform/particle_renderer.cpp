@@ -186,6 +186,7 @@ struct ParticleRenderer::Impl {
             c.looked = true;
             c.pixels = px;
             c.packed = false;
+            if (px) px = engine.spriteArt().pixels(name);  // the interface may have let them go
             bool whole = px && px->width > 0 && px->height > 0 &&
                          px->rgba.size() >= static_cast<size_t>(px->width) * px->height * 4;
             if (whole) {
@@ -194,6 +195,7 @@ struct ParticleRenderer::Impl {
                 if (region && region->page == 0) {
                     c.region = *region;
                     c.packed = true;
+                    engine.spriteArt().letGo(name);
                 } else {
                     log.warning("the particle atlas is full: sprite " + name +
                                          " draws as a plain square");

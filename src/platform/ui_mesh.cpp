@@ -140,16 +140,19 @@ const AtlasRegion& UiMesh::spriteRegion(engine::Engine& engine, const std::strin
     *pixels = nullptr;
     if (name.empty()) return atlas_.white();
     CachedSprite& c = sprites_[name];
-    const engine::SpritePixels* px = engine.spriteArt().find(name);
+    engine::SpriteArt& art = engine.spriteArt();
+    const engine::SpritePixels* px = art.find(name);
     if (px != c.pixels) {
         c.pixels = px;
         c.packed = false;
+        if (px) px = art.pixels(name);
         bool whole = px && px->width > 0 && px->height > 0 &&
                      px->rgba.size() >= static_cast<size_t>(px->width) * px->height * 4;
         if (whole) {
             if (auto region = atlas_.add(px->width, px->height, px->rgba.data())) {
                 c.region = *region;
                 c.packed = true;
+                art.letGo(name);  // the atlas has them now
             } else {
                 // Only a picture larger than a whole atlas page gets here.
                 engine.log().error("sprite " + name + " (" + std::to_string(px->width) + " x " +

@@ -273,7 +273,7 @@ TEST(Renderer, EverySpriteDrawsItsOwnPixelsFromWhicheverAtlasPageHoldsIt) {
                     renderer->draw(world.engine, 108, 192);
                     EXPECT_EQ(renderer->lastFrame().uiFallbacks, 0) << name;
                     platform::testing::Frame f{108, 192, platform::readPixels(108, 192)};
-                    Color want = expectedMean(*world.engine.spriteArt().find(name), sky);
+                    Color want = expectedMean(*world.engine.spriteArt().pixels(name), sky);
                     EXPECT_TRUE(platform::testing::near(f.mean(0, 0.25f, 1, 1), want, 0.05f))
                         << name << " pass " << pass;
                     int red = 0;
@@ -284,6 +284,30 @@ TEST(Renderer, EverySpriteDrawsItsOwnPixelsFromWhicheverAtlasPageHoldsIt) {
             EXPECT_FALSE(log.contains(engine::LogLevel::Error, "atlas"));
         }
     }
+}
+
+// Once a page holds a picture its pixels are let go; whoever needs them later gets them again.
+TEST(Renderer, APicturePackedIsLetGoAndARendererMadeLaterStillDrawsIt) {
+    CROSSWAY_NEED_GL();
+    engine::testing::UiWorld world{108, 192};
+    content::registerSprites(world.engine.spriteArt());
+    engine::Image& pic = world.element("pic", world.canvas("c"), {0, 0, 1080, 1920})
+                             .gameObject()
+                             .addComponent<engine::Image>();
+    pic.setSprite({"ui/coin"});
+    engine::RecordingLog log;
+    std::vector<Color> means;
+    for (int pass = 0; pass < 2; ++pass) {
+        auto renderer = platform::Renderer::create(log, {});
+        ASSERT_NE(renderer, nullptr);
+        renderer->draw(world.engine, 108, 192);
+        EXPECT_EQ(renderer->lastFrame().uiFallbacks, 0) << "pass " << pass;
+        EXPECT_TRUE(world.engine.spriteArt().find("ui/coin")->rgba.empty()) << "pass " << pass;
+        means.push_back(platform::testing::Frame{108, 192, platform::readPixels(108, 192)}.mean(
+            0.25f, 0.25f, 0.75f, 0.75f));
+    }
+    EXPECT_TRUE(platform::testing::near(means[0], means[1], 0.01f));
+    EXPECT_EQ(world.engine.spriteArt().pixels("ui/coin")->rgba.size(), 128u * 128 * 4);
 }
 
 }  // namespace

@@ -22,6 +22,20 @@ const SpritePixels* SpriteArt::find(std::string_view name) {
     return e.pixels.get();
 }
 
+const SpritePixels* SpriteArt::pixels(std::string_view name) {
+    const SpritePixels* found = find(name);
+    if (!found || !found->rgba.empty() || found->width <= 0 || found->height <= 0) return found;
+    Entry& e = entries_.find(std::string(name))->second;
+    if (e.painter) e.pixels->rgba = e.painter().rgba;
+    return found;
+}
+
+void SpriteArt::letGo(std::string_view name) {
+    auto it = entries_.find(std::string(name));
+    if (it == entries_.end() || !it->second.pixels) return;
+    std::vector<uint8_t>().swap(it->second.pixels->rgba);
+}
+
 void SpriteArt::paintAhead(const std::vector<std::string>& names) {
     for (const std::string& name : names)
         if (contains(name)) ahead_.push_back(name);

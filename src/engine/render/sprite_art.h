@@ -2,7 +2,8 @@
 // SpriteArt: the pictures behind sprite names, as RGBA pixels. The content registers a painter
 // for each name; a picture is painted the first time someone asks for it, so runs that never
 // draw never paint. Pictures can also be queued to be painted ahead, a few a frame, while a
-// loading screen runs, so no frame of play pays for a first paint.
+// loading screen runs, so no frame of play pays for a first paint. A renderer that has copied a
+// picture lets its pixels go; its size stays, and the pixels are painted again if asked for.
 
 #include <cstdint>
 #include <deque>
@@ -31,8 +32,14 @@ public:
     /// Registers (or replaces) the painter of a name.
     void add(std::string name, Painter painter);
     bool contains(std::string_view name) const;
-    /// The picture of a name, painted on first use; nullptr for an unknown name.
+    /// The picture of a name, painted on first use; nullptr for an unknown name. Its pixels
+    /// may have been let go (rgba empty; width, height and border stay): see pixels().
     const SpritePixels* find(std::string_view name);
+    /// The same picture with its pixels, painted again if they were let go.
+    const SpritePixels* pixels(std::string_view name);
+    /// Frees a painted picture's pixels (a renderer keeps its own copy); the picture stays
+    /// where it was, so pointers to it hold.
+    void letGo(std::string_view name);
     /// Every registered name, in no particular order.
     std::vector<std::string> names() const;
 
