@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <future>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -144,12 +143,9 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    // The store makes the folder, and says in one line when it cannot. It opens on a thread of
-    // its own while the window opens.
-    auto prefsOpening = std::async(std::launch::async, [&log, file = dataDir / "prefs.db"] {
-        return engine::Preferences::open(file, log);
-    });
-    if (opt.dumpPrefs) return dumpPrefs(*prefsOpening.get());
+    // The store makes the folder, and says in one line when it cannot.
+    auto prefs = engine::Preferences::open(dataDir / "prefs.db", log);
+    if (opt.dumpPrefs) return dumpPrefs(*prefs);
 
     // A window when there is a display; without one, a short headless demo by the bot.
     platform::ScreenshotRequest shot{opt.screenshot, opt.frames};
@@ -173,7 +169,6 @@ int main(int argc, char** argv) {
         }
     }
     if (!backend) backend = std::make_unique<platform::HeadlessBackend>(log, shot, windowSize);
-    const auto prefs = prefsOpening.get();
     const bool autoplay = opt.autoplay || demo;
     // A window plays until it is closed, unless told a number of frames.
     const bool windowed = !opt.headless && !demo;

@@ -249,22 +249,30 @@ struct Renderer::Impl {
         }
     }
 
-    // What needs no context: the atlas (made with the Impl), the fonts baked on threads of
-    // their own and placed in it. Runs off the GL thread: what it would log waits in `said`.
+    // What needs no context: the atlas (made with the Impl) and the two fonts, baked side by
+    // side. Runs off the GL thread: what it would log waits in `said`.
     engine::RecordingLog said;
     void prepare(const RendererOptions& options) {
-        auto bakeRegular = std::async(std::launch::async, Font::bake, options.font);
         auto bakeBold = std::async(std::launch::async, Font::bake, options.boldFont);
-        regular = Font::place(std::move(*bakeRegular.get()), atlas, said);
+        regular = Font::place(std::move(*Font::bake(options.font)), atlas, said);
         bold = Font::place(std::move(*bakeBold.get()), atlas, said);
     }
 
-    bool init() {
+    struct Programs {
+        GLuint world = 0, shadow = 0, ui = 0;
+    };
+    static Programs linkPrograms(engine::Log& log) {
+        return {linkProgram(kWorldVs, kWorldFs, "world", log),
+                linkProgram(kShadowVs, kShadowFs, "shadow", log),
+                linkProgram(kUiVs, kUiFs, "interface", log)};
+    }
+
+    bool init(const Programs& programs) {
         for (const engine::RecordingLog::Entry& e : said.entries()) log.write(e.level, e.message);
         said.clear();
-        worldProgram = linkProgram(kWorldVs, kWorldFs, "world", log);
-        shadowProgram = linkProgram(kShadowVs, kShadowFs, "shadow", log);
-        uiProgram = linkProgram(kUiVs, kUiFs, "interface", log);
+        worldProgram = programs.world;
+        shadowProgram = programs.shadow;
+        uiProgram = programs.ui;
         if (!worldProgram || !shadowProgram || !uiProgram) return false;
 
         glGenBuffers(1, &instanceBuffer);
@@ -661,29 +669,18 @@ struct Renderer::Impl {
     }
 };
 
-RendererStart::RendererStart() = default;
-RendererStart::RendererStart(RendererStart&&) noexcept = default;
-RendererStart& RendererStart::operator=(RendererStart&&) noexcept = default;
-RendererStart::~RendererStart() = default;
-
-RendererStart Renderer::begin(engine::Log& log, RendererOptions options) {
-    RendererStart start;
-    start.impl_ = std::async(std::launch::async, [&log, options] {
+std::unique_ptr<Renderer> Renderer::create(engine::Log& log, RendererOptions options) {
+    // The atlas and the fonts need no context: they are made on a thread of their own while
+    // the shaders compile and link here. What that thread would log waits for this one.
+    auto making = std::async(std::launch::async, [&log, options] {
         auto impl = std::make_unique<Impl>(log, options.atlasPageSize);
         impl->prepare(options);
         return impl;
     });
-    return start;
-}
-
-std::unique_ptr<Renderer> Renderer::create(RendererStart start) {
-    std::unique_ptr<Impl> impl = start.impl_.get();
-    if (!impl->init()) return nullptr;
+    const Impl::Programs programs = Impl::linkPrograms(log);
+    std::unique_ptr<Impl> impl = making.get();
+    if (!impl->init(programs)) return nullptr;
     return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
-}
-
-std::unique_ptr<Renderer> Renderer::create(engine::Log& log, RendererOptions options) {
-    return create(begin(log, std::move(options)));
 }
 
 Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}

@@ -10,7 +10,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,20 +42,11 @@ struct FrameStats {
     int uiFallbacks = 0;
 };
 
-class RendererStart;
-
 class Renderer {
 public:
     /// A renderer for the current context, or nullptr (logged) when its shaders fail.
     [[nodiscard]] static std::unique_ptr<Renderer> create(engine::Log& log,
                                                           RendererOptions options = {});
-    /// Begins the part of a renderer's making that needs no GL context (the interface atlas,
-    /// baking and placing the fonts) on threads of its own, so that it runs while a window
-    /// opens; `log` must outlive it. Needs no context; finish it with create() once one is
-    /// current.
-    [[nodiscard]] static RendererStart begin(engine::Log& log, RendererOptions options = {});
-    /// Waits for a begun start and finishes it for the current context (shaders, buffers).
-    [[nodiscard]] static std::unique_ptr<Renderer> create(RendererStart start);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -79,19 +69,6 @@ public:
 private:
     explicit Renderer(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
-};
-
-/// A renderer begun off the GL thread (Renderer::begin); dropping one waits for its threads.
-class RendererStart {
-public:
-    RendererStart(RendererStart&&) noexcept;
-    RendererStart& operator=(RendererStart&&) noexcept;
-    ~RendererStart();
-
-private:
-    friend class Renderer;
-    RendererStart();
-    std::future<std::unique_ptr<Renderer::Impl>> impl_;
 };
 
 /// The bound framebuffer's pixels, rows from the top, 4 bytes a pixel.

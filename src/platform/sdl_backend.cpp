@@ -47,8 +47,6 @@ std::unique_ptr<SdlBackend> SdlBackend::open(engine::Log& log, ScreenshotRequest
     // Touches are handled as touches; SDL's made-up mouse events are filtered by their id.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     std::unique_ptr<SdlBackend> b(new SdlBackend(log, std::move(screenshot)));
-    // The renderer's atlas and fonts are made on other threads while the window opens.
-    RendererStart rendererStart = Renderer::begin(log);
     GlWindow::Options o;
     if (size) {
         o.width = size->width;
@@ -66,7 +64,7 @@ std::unique_ptr<SdlBackend> SdlBackend::open(engine::Log& log, ScreenshotRequest
         noDisplay = true;
         return nullptr;
     }
-    b->renderer_ = Renderer::create(std::move(rendererStart));
+    b->renderer_ = Renderer::create(log);
     if (!b->renderer_) {
         error = "cannot draw with OpenGL ES 3.0 here";
         return nullptr;
