@@ -8,7 +8,7 @@
 namespace platform {
 
 namespace {
-constexpr int kRowStep = 64;  // page heights are whole steps of rows
+constexpr int kRowStep = 16;  // page heights are whole steps of rows
 
 int roundUp(int rows, int size) { return std::min(size, (rows + kRowStep - 1) / kRowStep * kRowStep); }
 }  // namespace
