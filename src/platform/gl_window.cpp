@@ -1,5 +1,6 @@
 #include "platform/gl_window.h"
 
+#include <GLES3/gl3.h>
 #include <SDL.h>
 #include <dlfcn.h>
 #include <link.h>
@@ -133,6 +134,10 @@ void tellFirstSwap() {
 }  // namespace
 
 void GlWindow::present() {
+    // The frame goes to the driver here: a window's swap would send it, but an offscreen
+    // surface's swap does nothing, and llvmpipe then bins frame after frame into one scene
+    // that grows until it is full (75 MB by the four hundredth frame).
+    glFlush();
     SDL_GL_SwapWindow(window_);
     tellFirstSwap();
 }
