@@ -114,24 +114,29 @@ double median(std::vector<double> v) {
 }
 
 // Launch to the first frame shown, and peak memory, of the game and of a bare window that
-// opens what the game opens, run one after the other in each iteration; medians.
+// opens what the game opens, run one after the other in each iteration; medians. `ratio` is
+// against that floor. Beside it, for the reader: the same bare window drawing one triangle
+// with a shader of its own, the least a program that shows a picture pays on a software
+// rasterizer (its shader compiler starts at the first draw); `ratio_to_drawing_window`.
 void StartUp(benchmark::State& state) {
     const Setting& setting = kSettings[state.range(0)];
     if (std::strcmp(setting.video, "x11") == 0 && !std::getenv("DISPLAY")) {
         state.SkipWithError("no X server (DISPLAY is not set)");
         return;
     }
-    std::vector<double> game, bare;
+    std::vector<double> game, bare, drawing;
     double gameMb = 0, bareMb = 0;
     for (auto _ : state) {
         ChildRun g = runChild(gameToFirstFrame(), setting);
         ChildRun b = runChild({CROSSWAY_BARE_WINDOW}, setting);
-        if (!g.ok || !b.ok) {
+        ChildRun d = runChild({CROSSWAY_BARE_WINDOW, "--draw-one"}, setting);
+        if (!g.ok || !b.ok || !d.ok) {
             state.SkipWithError("a program did not run (no GLES context here?)");
             return;
         }
         game.push_back(g.firstFrameSeconds);
         bare.push_back(b.firstFrameSeconds);
+        drawing.push_back(d.firstFrameSeconds);
         gameMb = std::max(gameMb, g.peakMegabytes);
         bareMb = std::max(bareMb, b.peakMegabytes);
     }
@@ -139,6 +144,8 @@ void StartUp(benchmark::State& state) {
     state.counters["game_ms"] = median(game) * 1000;
     state.counters["bare_window_ms"] = median(bare) * 1000;
     state.counters["ratio"] = median(game) / median(bare);
+    state.counters["drawing_window_ms"] = median(drawing) * 1000;
+    state.counters["ratio_to_drawing_window"] = median(game) / median(drawing);
     state.counters["game_MB"] = gameMb;
     state.counters["bare_window_MB"] = bareMb;
     state.counters["memory_ratio"] = gameMb / bareMb;

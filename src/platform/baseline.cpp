@@ -14,7 +14,31 @@
 
 namespace platform::baseline {
 
-int bareWindowFrame() {
+namespace {
+// One triangle in the middle of the frame, flat colour, by a program made for it.
+bool drawOneTriangle(engine::Log& log) {
+    const char* vs = "#version 300 es\nlayout(location=0) in vec2 p;\n"
+                     "void main(){ gl_Position = vec4(p * 0.5, 0.0, 1.0); }\n";
+    const char* fs = "#version 300 es\nprecision mediump float;\nout vec4 c;\n"
+                     "void main(){ c = vec4(0.9, 0.5, 0.2, 1.0); }\n";
+    const GLuint program = linkProgram(vs, fs, "triangle", log);
+    if (!program) return false;
+    const float corners[] = {-1, -1, 1, -1, 0, 1};
+    GLuint vao = 0, vbo = 0;
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    glGenBuffers(1, &vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glUseProgram(program);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    return true;
+}
+}  // namespace
+
+int bareWindowFrame(bool drawOne) {
     GlWindow::Options o;  // the game's window
     std::string error;
     auto window = GlWindow::open(o, error);
@@ -27,6 +51,10 @@ int bareWindowFrame() {
     glViewport(0, 0, window->drawableWidth(), window->drawableHeight());
     glClearColor(0.7f, 0.8f, 0.9f, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (drawOne && !drawOneTriangle(log)) {
+        std::fprintf(stderr, "cannot build a shader program\n");
+        return 1;
+    }
     window->present();
     return 0;
 }

@@ -9,9 +9,11 @@ namespace platform::baseline {
 
 /// What the game opens, and no more: the window it opens (on the video driver SDL picks, or
 /// the one SDL_VIDEODRIVER names) with a GLES 3 context, and the sound device the way the
-/// game opens it; then it clears and shows one frame. 0 on success, else 1 (the reason on
-/// standard error).
-int bareWindowFrame();
+/// game opens it; then it clears and shows one frame. With `drawOne`, the frame also has one
+/// triangle drawn by a one-line shader program: what any program that shows a picture on a
+/// software rasterizer pays (its shader compiler starts on the first draw). 0 on success, else
+/// 1 (the reason on standard error).
+int bareWindowFrame(bool drawOne = false);
 
 /// Waits until the GPU has finished everything asked of it.
 void finishGpu();
