@@ -3,8 +3,8 @@
 #include <stb_rect_pack.h>
 #include <stb_truetype.h>
 
+#include <algorithm>
 #include <fstream>
-#include <iterator>
 
 #include "engine/services/log.h"
 
@@ -15,6 +15,40 @@ constexpr int kFirst = 32;
 constexpr int kCount = 256 - kFirst;  // printable ASCII and Latin-1 (some gaps are controls)
 // The page a font's glyphs are rasterized on while baking; only their boxes are kept.
 constexpr int kPageW = 1024, kPageH = 640;
+
+// A glyph's coverage is mostly runs of one value (empty corners, solid strokes): a header byte
+// n < 128 is followed by n + 1 bytes as they are, n >= 128 by one byte that stands n - 126 times.
+void packRuns(const uint8_t* p, size_t n, std::vector<uint8_t>& out) {
+    for (size_t i = 0; i < n;) {
+        size_t run = 1;
+        while (i + run < n && run < 129 && p[i + run] == p[i]) ++run;
+        if (run >= 2) {
+            out.push_back(static_cast<uint8_t>(run + 126));
+            out.push_back(p[i]);
+            i += run;
+            continue;
+        }
+        size_t as = 1;  // up to where a run starts
+        while (i + as < n && as < 128 && !(i + as + 1 < n && p[i + as] == p[i + as + 1])) ++as;
+        out.push_back(static_cast<uint8_t>(as - 1));
+        out.insert(out.end(), p + i, p + i + as);
+        i += as;
+    }
+}
+
+void unpackRuns(const uint8_t* in, uint8_t* out, size_t n) {
+    for (size_t o = 0; o < n;) {
+        const uint8_t h = *in++;
+        const size_t k = std::min<size_t>(h < 128 ? h + 1u : h - 126u, n - o);
+        if (h < 128) {
+            std::copy(in, in + k, out + o);
+            in += h + 1;
+        } else {
+            std::fill(out + o, out + o + k, *in++);
+        }
+        o += k;
+    }
+}
 }  // namespace
 
 std::unique_ptr<Font::Baked> Font::bake(const std::filesystem::path& file) {
@@ -25,7 +59,11 @@ std::unique_ptr<Font::Baked> Font::bake(const std::filesystem::path& file) {
         baked->warning = "font not found: " + file.string() + "; its texts are not drawn";
         return baked;
     }
-    std::vector<unsigned char> ttf((std::istreambuf_iterator<char>(in)), {});
+    std::error_code unknown;
+    const auto bytes = std::filesystem::file_size(file, unknown);
+    std::vector<unsigned char> ttf(unknown ? 0 : static_cast<size_t>(bytes));
+    in.read(reinterpret_cast<char*>(ttf.data()), static_cast<std::streamsize>(ttf.size()));
+    if (!in) ttf.clear();
     stbtt_fontinfo info;
     if (ttf.empty() || !stbtt_InitFont(&info, ttf.data(), stbtt_GetFontOffsetForIndex(ttf.data(), 0))) {
         baked->warning = "cannot read the font " + file.string() + "; its texts are not drawn";
@@ -51,6 +89,7 @@ std::unique_ptr<Font::Baked> Font::bake(const std::filesystem::path& file) {
     baked->lineHeight = (ascent - descent + gap) * scale;
     baked->glyphs.resize(kCount);
     baked->inkAt.resize(kCount);
+    std::vector<uint8_t> coverage;
     for (int i = 0; i < kCount; ++i) {
         const stbtt_packedchar& c = chars[i];
         Glyph& g = baked->glyphs[i];
@@ -62,10 +101,12 @@ std::unique_ptr<Font::Baked> Font::bake(const std::filesystem::path& file) {
         g.width = c.x1 - c.x0;
         g.height = c.y1 - c.y0;
         baked->inkAt[i] = static_cast<uint32_t>(baked->ink.size());
+        coverage.clear();
         for (int y = c.y0; y < c.y1; ++y) {
             const unsigned char* row = alpha.data() + static_cast<size_t>(y) * kPageW;
-            baked->ink.insert(baked->ink.end(), row + c.x0, row + c.x1);
+            coverage.insert(coverage.end(), row + c.x0, row + c.x1);
         }
+        packRuns(coverage.data(), coverage.size(), baked->ink);
     }
     baked->ink.shrink_to_fit();
     return baked;
@@ -107,8 +148,9 @@ const AtlasRegion& Font::region(char32_t cp, engine::Log& log) {
     if (g.width <= 0 || g.height <= 0) return regions_[i];
     // White, with coverage as alpha, so glyphs tint like any other interface picture.
     const size_t n = static_cast<size_t>(g.width) * g.height;
-    std::vector<uint8_t> rgba(n * 4, 255);
-    for (size_t k = 0; k < n; ++k) rgba[k * 4 + 3] = ink_[inkAt_[i] + k];
+    std::vector<uint8_t> coverage(n), rgba(n * 4, 255);
+    unpackRuns(ink_.data() + inkAt_[i], coverage.data(), n);
+    for (size_t k = 0; k < n; ++k) rgba[k * 4 + 3] = coverage[k];
     if (auto r = atlas_->add(g.width, g.height, rgba.data(), UiAtlas::Edge::Fade))
         regions_[i] = *r;
     else
