@@ -117,7 +117,8 @@ double median(std::vector<double> v) {
 // opens what the game opens, run one after the other in each iteration; medians. `ratio` is
 // against that floor. Beside it, for the reader: the same bare window drawing one triangle
 // with a shader of its own, the least a program that shows a picture pays on a software
-// rasterizer (its shader compiler starts at the first draw); `ratio_to_drawing_window`.
+// rasterizer (its shader compiler starts at the first draw); `ratio_to_drawing_window` and
+// `memory_ratio_to_drawing_window`.
 void StartUp(benchmark::State& state) {
     const Setting& setting = kSettings[state.range(0)];
     if (std::strcmp(setting.video, "x11") == 0 && !std::getenv("DISPLAY")) {
@@ -125,7 +126,7 @@ void StartUp(benchmark::State& state) {
         return;
     }
     std::vector<double> game, bare, drawing;
-    double gameMb = 0, bareMb = 0;
+    double gameMb = 0, bareMb = 0, drawingMb = 0;
     for (auto _ : state) {
         ChildRun g = runChild(gameToFirstFrame(), setting);
         ChildRun b = runChild({CROSSWAY_BARE_WINDOW}, setting);
@@ -139,6 +140,7 @@ void StartUp(benchmark::State& state) {
         drawing.push_back(d.firstFrameSeconds);
         gameMb = std::max(gameMb, g.peakMegabytes);
         bareMb = std::max(bareMb, b.peakMegabytes);
+        drawingMb = std::max(drawingMb, d.peakMegabytes);
     }
     state.SetLabel(std::string(setting.video) + ", sound " + (*setting.audio ? setting.audio : "of the machine"));
     state.counters["game_ms"] = median(game) * 1000;
@@ -149,6 +151,8 @@ void StartUp(benchmark::State& state) {
     state.counters["game_MB"] = gameMb;
     state.counters["bare_window_MB"] = bareMb;
     state.counters["memory_ratio"] = gameMb / bareMb;
+    state.counters["drawing_window_MB"] = drawingMb;
+    state.counters["memory_ratio_to_drawing_window"] = gameMb / drawingMb;
 }
 BENCHMARK(StartUp)->DenseRange(0, 5)->Iterations(9)->Unit(benchmark::kMillisecond);
 
