@@ -14,6 +14,7 @@
 #include "engine/services/log.h"
 #include "platform/gl_program.h"
 #include "platform/renderer.h"
+#include "platform/atlas_textures.h"
 #include "platform/ui_atlas.h"
 
 namespace platform {
@@ -111,10 +112,11 @@ struct DrawSpace {
 
 struct ParticleRenderer::Impl {
     engine::Log& log;
-    GLuint program = 0, vao = 0, corners = 0, instanceBuffer = 0, texture = 0;
+    GLuint program = 0, vao = 0, corners = 0, instanceBuffer = 0;
     GLint uView = -1, uProj = -1, uUv = -1, uAtlas = -1, uFogColor = -1, uFogRange = -1,
           uAdditive = -1, uAspect = -1, uFlutter = -1;
     UiAtlas atlas{kAtlasSize};
+    AtlasTextures textures;
     struct CachedSprite {
         const engine::SpritePixels* pixels = nullptr;
         AtlasRegion region;
@@ -147,7 +149,6 @@ struct ParticleRenderer::Impl {
         GLuint buffers[] = {corners, instanceBuffer, prebuilt};
         glDeleteBuffers(3, buffers);
         glDeleteVertexArrays(1, &vao);
-        glDeleteTextures(1, &texture);
     }
 
     bool init() {
@@ -166,15 +167,6 @@ struct ParticleRenderer::Impl {
         vao = makeUnitQuad(corners);
         glGenBuffers(1, &instanceBuffer);
         glBindVertexArray(0);
-
-        glGenTextures(1, &texture);
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, atlas.pageSize(), atlas.pageSize(), 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, nullptr);
         return glGetError() == GL_NO_ERROR;
     }
 
@@ -239,15 +231,9 @@ struct ParticleRenderer::Impl {
                      instances.data(), GL_STREAM_DRAW);
     }
 
-    // The texture is a whole page from the start; pictures packed since go up into place.
     void uploadAtlas() {
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        for (const UiAtlas::Upload& u : atlas.takeUploads())
-            if (u.page == 0)
-                glTexSubImage2D(GL_TEXTURE_2D, 0, u.x, u.y, u.width, u.height, GL_RGBA,
-                                GL_UNSIGNED_BYTE, u.rgba.data());
+        textures.upload(atlas);
+        glBindTexture(GL_TEXTURE_2D, textures.texture(0));
     }
 
     void begin(const float* view, const float* proj, const ParticleFog& fog) {
@@ -271,9 +257,9 @@ struct ParticleRenderer::Impl {
                                 GL_ONE_MINUS_SRC_ALPHA);
         glUniform1f(uAdditive, call.additive ? 1.0f : 0.0f);
         glUniform1f(uFlutter, call.flutter);
-        const float page = static_cast<float>(atlas.pageSize());
-        glUniform4f(uUv, call.uv.x0 / page, call.uv.y0 / page, call.uv.x1 / page,
-                    call.uv.y1 / page);
+        const float w = static_cast<float>(atlas.pageSize());
+        const float h = static_cast<float>(atlas.pageHeight(0));
+        glUniform4f(uUv, call.uv.x0 / w, call.uv.y0 / h, call.uv.x1 / w, call.uv.y1 / h);
         glUniform1f(uAspect, call.uv.width > 0 ? static_cast<float>(call.uv.height) /
                                                      static_cast<float>(call.uv.width)
                                                : 1.0f);

@@ -19,6 +19,7 @@
 #include "platform/frame_fit.h"
 #include "platform/gl_program.h"
 #include "platform/particle_renderer.h"
+#include "platform/atlas_textures.h"
 #include "platform/ui_atlas.h"
 #include "platform/ui_mesh.h"
 
@@ -194,11 +195,7 @@ struct Renderer::Impl {
     GLuint instanceBuffer = 0;
     GLuint shadowVao = 0, shadowQuad = 0;
     GLuint uiVao = 0, uiBuffer = 0;
-    struct AtlasTexture {
-        GLuint id = 0;
-        int height = 0;
-    };
-    std::vector<AtlasTexture> atlasTextures;  // one per atlas page
+    AtlasTextures atlasTextures;
     UiAtlas atlas;
     std::unique_ptr<Font> regular, bold;
     std::unique_ptr<UiMesh> ui;
@@ -229,7 +226,6 @@ struct Renderer::Impl {
         glDeleteBuffers(3, buffers);
         GLuint vaos[] = {shadowVao, uiVao};
         glDeleteVertexArrays(2, vaos);
-        for (const AtlasTexture& t : atlasTextures) glDeleteTextures(1, &t.id);
     }
 
     void release(GpuMesh& m) {
@@ -579,56 +575,11 @@ struct Renderer::Impl {
         }
     }
 
-    // Each page's texture has the rows its pictures need: a new page gets a texture, a page
-    // that grew a taller one (what it held is copied over on the GPU); then the pictures packed
-    // since the last frame go up, each into its place.
-    void uploadAtlas() {
-        glActiveTexture(GL_TEXTURE0);
-        for (int page = 0; page < atlas.pageCount(); ++page) {
-            if (page == static_cast<int>(atlasTextures.size())) atlasTextures.push_back({});
-            AtlasTexture& t = atlasTextures[static_cast<size_t>(page)];
-            if (atlas.pageHeight(page) > t.height) grow(t, atlas.pageHeight(page));
-        }
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        for (const UiAtlas::Upload& u : atlas.takeUploads()) {
-            glBindTexture(GL_TEXTURE_2D, atlasTextures[static_cast<size_t>(u.page)].id);
-            glTexSubImage2D(GL_TEXTURE_2D, 0, u.x, u.y, u.width, u.height, GL_RGBA,
-                            GL_UNSIGNED_BYTE, u.rgba.data());
-        }
-        check("uploading the interface atlas");
-    }
-
-    void grow(AtlasTexture& t, int height) {
-        const int width = atlas.pageSize();
-        GLuint id = 0;
-        glGenTextures(1, &id);
-        glBindTexture(GL_TEXTURE_2D, id);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     nullptr);
-        if (t.id) {
-            GLint readFramebuffer = 0;
-            glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
-            GLuint from = 0;
-            glGenFramebuffers(1, &from);
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
-            glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.id,
-                                   0);
-            glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width, t.height);
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readFramebuffer));
-            glDeleteFramebuffers(1, &from);
-            glDeleteTextures(1, &t.id);
-        }
-        t = {id, height};
-    }
-
     void drawInterface(engine::Engine& engine, int width, int height) {
         engine.spriteArt().setDrawn(true);
         ui->build(engine, width, height);
-        uploadAtlas();
+        atlasTextures.upload(atlas);
+        check("uploading the interface atlas");
         stats.uiQuads = ui->quads();
         stats.uiFallbacks = ui->fallbacks();
         if (ui->vertices().empty() && ui->particleLayers().empty()) return;
@@ -655,9 +606,9 @@ struct Renderer::Impl {
                 size_t cut = end;
                 if (nextLayer < layers.size() && layers[nextLayer].firstVertex < end)
                     cut = layers[nextLayer].firstVertex;
-                glBindTexture(GL_TEXTURE_2D, atlasTextures.at(static_cast<size_t>(b.page)).id);
+                glBindTexture(GL_TEXTURE_2D, atlasTextures.texture(b.page));
                 glDrawArrays(GL_TRIANGLES, static_cast<GLint>(at), static_cast<GLsizei>(cut - at));
-                recorded.quads.push_back({atlasTextures.at(static_cast<size_t>(b.page)).id,
+                recorded.quads.push_back({atlasTextures.texture(b.page),
                                           static_cast<GLint>(at), static_cast<GLsizei>(cut - at)});
                 ++stats.drawCalls;
                 at = cut;
