@@ -143,6 +143,15 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    // A picture into a folder that is not there would fail only at the end of a long run.
+    if (!opt.screenshot.empty()) {
+        const fs::path folder = fs::path(opt.screenshot).parent_path();
+        if (!folder.empty() && !fs::is_directory(folder, ec)) {
+            std::fprintf(stderr, "crossway: cannot write a screenshot into %s: no such folder\n",
+                         printable(folder.string(), 200).c_str());
+            return 1;
+        }
+    }
     // The store makes the folder, and says in one line when it cannot.
     auto prefs = engine::Preferences::open(dataDir / "prefs.db", log);
     if (opt.dumpPrefs) return dumpPrefs(*prefs);

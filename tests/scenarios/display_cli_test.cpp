@@ -118,10 +118,17 @@ TEST(Display, BadScreenshotPathIsAnErrorNotACrash) {
     fs::path dir = freshDir("bad");
     ProgramRun empty = crossway("", "--headless --screenshot ''");
     EXPECT_EQ(empty.exitCode, 2);
-    ProgramRun unwritable = crossway("", "--headless --frames 5 --data-dir " + dir.string() +
-                                      " --screenshot /nonexistent/dir/s.png");
+    // Told before play, not after a run of any length.
+    ProgramRun unwritable = crossway("", "--headless --frames 1000000000 --data-dir " +
+                                      dir.string() + " --screenshot /nonexistent/dir/s.png");
     EXPECT_EQ(unwritable.exitCode, 1) << "a missing screenshot is no success";
-    EXPECT_FALSE(fs::exists("/nonexistent/dir/s.png"));
+    EXPECT_NE(unwritable.err.find("cannot write a screenshot into /nonexistent/dir"),
+              std::string::npos) << unwritable.err;
+    EXPECT_FALSE(fs::exists("/nonexistent/dir"));
+    // A folder that is there but cannot be written is still found when the picture is.
+    ProgramRun readOnly = crossway("", "--headless --frames 5 --data-dir " + dir.string() +
+                                    " --screenshot /proc/s.png");
+    EXPECT_EQ(readOnly.exitCode, 1);
 }
 
 TEST(Display, WithNoDisplayItSaysSoAndPlaysADemo) {
