@@ -24,14 +24,8 @@ bool drawOneTriangle(engine::Log& log) {
     const GLuint program = linkProgram(vs, fs, "triangle", log);
     if (!program) return false;
     const float corners[] = {-1, -1, 1, -1, 0, 1};
-    GLuint vao = 0, vbo = 0;
-    glGenVertexArrays(1, &vao);
-    glBindVertexArray(vao);
-    glGenBuffers(1, &vbo);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    GLuint vbo = 0;
+    makePointArray(corners, 3, vbo);
     glUseProgram(program);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     return true;
@@ -93,13 +87,7 @@ std::unique_ptr<OverdrawCounter> OverdrawCounter::create(int width, int height) 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (!complete) return nullptr;
     const float quad[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
-    glGenVertexArrays(1, &c->vao_);
-    glBindVertexArray(c->vao_);
-    glGenBuffers(1, &c->vbo_);
-    glBindBuffer(GL_ARRAY_BUFFER, c->vbo_);
-    glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    c->vao_ = makePointArray(quad, 6, c->vbo_);
     glBindVertexArray(0);
     return c;
 }

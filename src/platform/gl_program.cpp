@@ -49,18 +49,23 @@ GLuint linkProgram(const char* vertexSource, const char* fragmentSource, const c
     return p;
 }
 
-GLuint makeUnitQuad(GLuint& buffer) {
-    const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f,
-                             -0.5f, -0.5f, 0.5f, 0.5f,  -0.5f, 0.5f};
+GLuint makePointArray(const float* xy, int count, GLuint& buffer) {
     GLuint vao = 0;
     glGenVertexArrays(1, &vao);
     glBindVertexArray(vao);
     glGenBuffers(1, &buffer);
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count) * 2 * sizeof(float), xy,
+                 GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
     return vao;
+}
+
+GLuint makeUnitQuad(GLuint& buffer) {
+    const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f,
+                             -0.5f, -0.5f, 0.5f, 0.5f,  -0.5f, 0.5f};
+    return makePointArray(corners, 6, buffer);
 }
 
 }  // namespace platform

@@ -1,7 +1,8 @@
 #pragma once
 // GL objects the drawing passes share: shader programs from GLSL sources (a source that does
 // not compile, or a pair that does not link, is told in the log with the compiler's own message,
-// and gives 0) and the unit quad that sprites and shadows are instanced on.
+// and gives 0), vertex arrays of 2D points, and the unit quad that sprites and shadows are
+// instanced on.
 
 #include <GLES3/gl3.h>
 
@@ -18,6 +19,10 @@ GLuint compileShader(GLenum type, const char* source, const char* name, engine::
 /// A program linked from a vertex and a fragment source, or 0; the shaders are not kept.
 GLuint linkProgram(const char* vertexSource, const char* fragmentSource, const char* name,
                    engine::Log& log);
+
+/// A vertex array holding `count` points of two floats each as attribute 0. Leaves the array
+/// bound; `buffer` receives the points' buffer.
+GLuint makePointArray(const float* xy, int count, GLuint& buffer);
 
 /// A vertex array holding one quad of two triangles with corners at ±0.5, as attribute 0 (two
 /// floats), for instanced sprites and shadows. Leaves the array bound; `buffer` receives the

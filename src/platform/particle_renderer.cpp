@@ -179,8 +179,7 @@ struct ParticleRenderer::Impl {
             c.pixels = px;
             c.packed = false;
             if (px) px = engine.spriteArt().pixels(name);  // the interface may have let them go
-            bool whole = px && px->width > 0 && px->height > 0 &&
-                         px->rgba.size() >= static_cast<size_t>(px->width) * px->height * 4;
+            const bool whole = px && px->whole();
             if (whole) {
                 // One page is one texture: a sprite that opens a second draws as a square.
                 auto region = atlas.add(px->width, px->height, px->rgba.data());

@@ -146,8 +146,7 @@ const AtlasRegion& UiMesh::spriteRegion(engine::Engine& engine, const std::strin
         c.pixels = px;
         c.packed = false;
         if (px) px = art.pixels(name);
-        bool whole = px && px->width > 0 && px->height > 0 &&
-                     px->rgba.size() >= static_cast<size_t>(px->width) * px->height * 4;
+        const bool whole = px && px->whole();
         if (whole) {
             if (auto region = atlas_.add(px->width, px->height, px->rgba.data())) {
                 c.region = *region;

@@ -23,6 +23,12 @@ struct SpritePixels {
     /// Pixels at each edge that keep their size when the sprite is stretched (nine-slice);
     /// 0 stretches the whole picture.
     int border = 0;
+
+    /// Every pixel of its size is there (not let go, not a failed paint).
+    bool whole() const {
+        return width > 0 && height > 0 &&
+               rgba.size() >= static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+    }
 };
 
 class SpriteArt {
