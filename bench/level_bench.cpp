@@ -175,8 +175,8 @@ BENCHMARK(WholeLevelInAWindow)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::k
 // would have it: a fresh launch from the loading screen, the home screen's pulse, the bot
 // playing level after level with their popups and adverts, every frame ticked, drawn and
 // swapped as fast as it goes (no pacing). The resident set (`VmRSS`) and the peak (`VmHWM`)
-// at frame 1,000 and at the end, with the interface atlas's texture rows and the glyphs
-// rasterized at shown sizes: the memory of a window must level off, not creep.
+// at frame 1,000, half way and at the end, with the interface atlas's texture rows and the
+// glyphs rasterized at shown sizes: the memory of a window must level off, not creep.
 void LongSessionInAWindow(benchmark::State& state) {
     constexpr int kWindowW = 540, kWindowH = 960, kEarly = 1000;
     const int64_t frames = state.range(0);
@@ -189,7 +189,7 @@ void LongSessionInAWindow(benchmark::State& state) {
         return;
     }
     const int w = window->drawableWidth(), h = window->drawableHeight();
-    double rssEarly = 0, rssEnd = 0;
+    double rssEarly = 0, rssMid = 0, rssEnd = 0;
     auto sample = [&](const char* at, double& rss) {
         const platform::AtlasUse use = renderer->atlasUse();
         rss = bench::residentMib();
@@ -225,6 +225,7 @@ void LongSessionInAWindow(benchmark::State& state) {
             renderer->draw(engine, w, h);
             window->present();
             if (frame == kEarly) sample("1k", rssEarly);
+            if (frame == frames / 2) sample("mid", rssMid);
         }
         sample("end", rssEnd);
         levels = engine.sceneManager().loadCount(content::kGameScene);
