@@ -195,6 +195,9 @@ void LongSessionInAWindow(benchmark::State& state) {
         rss = bench::residentMib();
         state.counters[std::string("rss_") + at + "_mib"] = rss;
         state.counters[std::string("peak_") + at + "_mib"] = bench::peakResidentMib();
+        // Of the resident set: the heaps and the driver's textures, and the code paged in.
+        state.counters[std::string("anon_") + at + "_mib"] = bench::statusMib("RssAnon");
+        state.counters[std::string("files_") + at + "_mib"] = bench::statusMib("RssFile");
         state.counters[std::string("atlas_rows_") + at] = use.rows;
         state.counters[std::string("glyphs_") + at] = static_cast<double>(use.sizedGlyphs);
         state.counters[std::string("steady_heights_") + at] = use.steadyHeights;
