@@ -44,7 +44,7 @@ TEST(GlErrors, AreToldAtOnceNativelyAndWithinAFewSecondsWhereReadsStall) {
     } cases[] = {
         {false, 3, 3, false},
         {false, 250, 250, false},
-        {true, 3, 3, false},                       // the first frames are all read
+        {true, 3, 3, false},  // the first frames are all read
         {true, GlErrors::kFirstFrames, GlErrors::kFirstFrames, false},
         {true, GlErrors::kFirstFrames + 1, GlErrors::kQuietFrames, true},
         {true, GlErrors::kQuietFrames + 1, 2 * GlErrors::kQuietFrames, true},
