@@ -11,6 +11,7 @@ packages=(
   dpkg-dev tcl  # unpacking the source packages; SQLite's amalgamation is made with tclsh
   chromium  # the browser tests
   fonts-dejavu-core
+  fonttools  # pyftsubset: the page carries only the glyphs the game draws
 )
 missing=()
 for p in "${packages[@]}"; do

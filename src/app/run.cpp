@@ -234,6 +234,7 @@ std::unique_ptr<Run> Run::open(const Options& options, int& exitCode) {
         // Linked shader programs are kept with the save: the next start skips compiling them.
         s->backend = platform::openWindowBackend(log, s->shot, windowSize, error, noDisplay,
                                                  s->dataDir / "programs");
+        if (s->backend) catchHangUp();
         if (!s->backend) {
             std::printf("crossway: %s: playing a short demo headless\n",
                         noDisplay ? "no display" : error.c_str());

@@ -22,21 +22,29 @@ void onStop(int signal) {
     caught = signal;
 }
 
-}  // namespace
-
-void catchStopSignals() {
+void catchSignals(std::initializer_list<int> signals) {
     struct sigaction action {};
     action.sa_handler = onStop;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    // A hang-up (the terminal closed) is a request to stop like any other.
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    for (const int signal : signals) {
         // A signal the caller set to be ignored (a shell's background job ignores SIGINT)
         // stays ignored.
         struct sigaction was {};
         if (sigaction(signal, nullptr, &was) == 0 && was.sa_handler == SIG_IGN) continue;
         sigaction(signal, &action, nullptr);
     }
+}
+
+}  // namespace
+
+// A hang-up (the terminal closed) is a request to stop like any other.
+void catchStopSignals() {
+    catchSignals({SIGINT, SIGTERM, SIGHUP});
+}
+
+void catchHangUp() {
+    catchSignals({SIGHUP});
 }
 
 int stopSignal() {

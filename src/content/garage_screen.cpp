@@ -200,16 +200,16 @@ GameObject& buildGarage(Scene& s, int sortingOrder, GameObject& homeUi) {
     decor(s, "coin", pill.transform(), at({0, 0.5f}, {50, 0}, {80, 80}), {"ui/coin"});
 
     // Title ribbon and page marks between the display and the pages.
-    Image& ribbon = decor(s, "ribbon", c, at({0.5f, 1}, {0, -800}, {820, 110}), {"ui/pill"},
+    Image& ribbon = decor(s, "ribbon", c, at({0.5f, 1}, {0, -800}, {820, 100}), {"ui/pill"},
                           palette::kPanelDark);
     Text& title = label(s, "lableText", ribbon.transform(), fill(8), "BUY  FROM  MONEY", 58);
-    GameObject& marks = makeNode(s, "pageMarks", c, at({0.5f, 1}, {0, -885}, {400, 60}));
+    GameObject& marks = makeNode(s, "pageMarks", c, at({0.5f, 1}, {0, -880}, {400, 60}));
     for (int k = 0; k < 5; ++k)
         decor(s, "mark" + std::to_string(k + 1), marks.transform(),
-              at({0.5f, 0.5f}, {static_cast<float>(k - 2) * 70, 0}, {28, 28}), {"ui/pageDot"});
+              at({0.5f, 0.5f}, {static_cast<float>(k - 2) * 70, 0}, {26, 26}), {"ui/pageDot"});
 
     // The page view: a scroll view twice the screen's width, its content holding the pages.
-    Image& view = makeImage(s, "pageView", c, at({0.5f, 1}, {0, -1190}, {kViewWidth, kViewHeight}),
+    Image& view = makeImage(s, "pageView", c, at({0.5f, 1}, {0, -1205}, {kViewWidth, kViewHeight}),
                             {}, Color{1, 1, 1, 0});
     view.raycastTarget = false;
     GameObject& container = makeNode(s, "Content", view.transform(), {});

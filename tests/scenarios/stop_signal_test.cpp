@@ -44,19 +44,31 @@ std::string stopped(const std::string& env, const std::string& args, const std::
     return out;
 }
 
-TEST(StopSignal, AHeadlessRunThatDrawsStopsWithTheSignal) {
-    for (const char* signal : {"TERM", "INT"}) {
-        SCOPED_TRACE(signal);
+// A window leaves SIGINT and SIGTERM to SDL (they close it), but a hang-up would kill it
+// mid-frame: it stops as a headless run does.
+TEST(StopSignal, ARunThatDrawsStopsWithTheSignal) {
+    struct Case {
+        const char* how;
+        const char* env;
+        const char* signal;
+        const char* status;
+    } cases[] = {
+        {"--headless", "", "TERM", "143"},
+        {"--headless", "", "INT", "130"},
+        {"", "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy", "HUP", "129"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.how) + " " + c.signal);
         const fs::path dir = scratch("draws");
         const fs::path record = dir / "run.txt";
         // The bot says what it does once play has begun, the offscreen window long up.
         const std::string status =
-            stopped("",
-                    "--headless --autoplay --levels 100000 --screenshot " +
+            stopped(c.env,
+                    std::string(c.how) + " --autoplay --levels 100000 --screenshot " +
                         (dir / "s.png").string() + " --record " + record.string() + " --data-dir " +
                         (dir / "data").string() + " >" + (dir / "out").string(),
-                    "[ -s " + (dir / "out").string() + " ]", signal);
-        EXPECT_EQ(status, std::string(signal) == "TERM" ? "143" : "130");
+                    "[ -s " + (dir / "out").string() + " ]", c.signal);
+        EXPECT_EQ(status, c.status);
         EXPECT_FALSE(fs::exists(dir / "s.png")) << "the frame asked for was never reached";
         std::ifstream in(record);
         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

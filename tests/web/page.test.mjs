@@ -87,6 +87,42 @@ test("the page draws with WebGL 2 at the device's pixel density and logs no erro
   }
 });
 
+test("on a slow connection the loading bar follows the code's download as well as the fonts'", async () => {
+  // About 3.8 MB, each file at 1.5 MB a second.
+  const slow = await serve(pageDir, "127.0.0.1", 0, { bytesPerSecond: 1.5e6 });
+  const { context } = await openBrowser({ viewport: { width: 390, height: 844 } });
+  try {
+    const page = context.pages()[0] || (await context.newPage());
+    await page.addInitScript(() => {
+      window.crosswayBar = [];
+      new MutationObserver((changes) => {
+        for (const c of changes)
+          if (c.target.id === "fill")
+            window.crosswayBar.push({ at: performance.now(), width: parseFloat(c.target.style.width) });
+      }).observe(document, { subtree: true, attributes: true, attributeFilter: ["style"] });
+    });
+    await page.goto(`http://127.0.0.1:${slow.address().port}/?offline`);
+    await waitTicks(page, 1, 120000);
+    const { bar, codeArrived, hidden } = await page.evaluate(() => ({
+      bar: window.crosswayBar,
+      codeArrived: performance.getEntriesByType("resource")
+                     .find((e) => e.name.endsWith("/crossway.wasm")).responseEnd,
+      hidden: getComputedStyle(document.getElementById("loading")).display === "none",
+    }));
+    assert.ok(hidden, "the loading bar is still shown over the game");
+    assert.ok(bar.length >= 5, `the bar moved ${bar.length} times`);
+    for (let i = 1; i < bar.length; ++i) assert.ok(bar[i].width >= bar[i - 1].width, "the bar went back");
+    assert.ok(bar.some((b) => b.width > 10 && b.width < 90), "the bar jumped from empty to full");
+    // Full only once the code is all there (a frame's slack for the observer).
+    const early = bar.filter((b) => b.width >= 99.9 && b.at < codeArrived - 50);
+    assert.deepEqual(early, [], `full at ${early[0]?.at} ms, the code arrived at ${codeArrived} ms`);
+    assert.equal(bar[bar.length - 1].width, 100);
+  } finally {
+    await context.close();
+    slow.close();
+  }
+});
+
 test("the frame keeps its shape: bars beside it in a wide viewport, above and below in a tall one", async () => {
   const cases = [
     { name: "desktop", viewport: { width: 1280, height: 720 }, bars: "column", touch: false },

@@ -11,7 +11,8 @@ const types = {
   ".webmanifest": "application/manifest+json",
 };
 
-export function serve(folder, host = "127.0.0.1", port = 0) {
+// `bytesPerSecond` sends each file that slowly, as a phone on a poor connection gets it.
+export function serve(folder, host = "127.0.0.1", port = 0, { bytesPerSecond = 0 } = {}) {
   const root = resolve(folder);
   const server = createServer(async (req, res) => {
     try {
@@ -21,8 +22,17 @@ export function serve(folder, host = "127.0.0.1", port = 0) {
       if ((await stat(file)).isDirectory()) file = join(file, "index.html");
       const body = await readFile(file);
       res.writeHead(200, { "Content-Type": types[extname(file)] || "application/octet-stream",
-                           "Cache-Control": "no-cache" });
-      res.end(body);
+                           "Cache-Control": "no-cache", "Content-Length": body.length });
+      if (!bytesPerSecond) {
+        res.end(body);
+        return;
+      }
+      const chunk = 16384;
+      for (let at = 0; at < body.length && !res.destroyed; at += chunk) {
+        res.write(body.subarray(at, at + chunk));
+        await new Promise((ok) => setTimeout(ok, (1000 * chunk) / bytesPerSecond));
+      }
+      res.end();
     } catch {
       res.writeHead(404).end("not found");  // no such file, or an address that does not decode
     }
