@@ -17,22 +17,31 @@ void interfaceBlend() {
 }
 }  // namespace
 
-GLuint InterfacePass::link(engine::Log& log, ProgramCache* cache) {
-    return linkProgram(shaders::interface_vert, shaders::interface_frag, "interface", log, cache);
+InterfacePass::Programs InterfacePass::link(engine::Log& log, ProgramCache* cache) {
+    return {linkProgram(shaders::interface_vert, shaders::interface_frag, "interface", log, cache),
+            linkProgram(shaders::interface_vert, shaders::interface_plain_frag, "plain interface",
+                        log, cache)};
 }
 
 InterfacePass::InterfacePass() = default;
 
 InterfacePass::~InterfacePass() {
-    glDeleteProgram(program_);
+    glDeleteProgram(programs_.textured);
+    glDeleteProgram(programs_.plain);
+    glDeleteSamplers(1, &nearest_);
     glDeleteBuffers(1, &buffer_);
     glDeleteVertexArrays(1, &vao_);
 }
 
-bool InterfacePass::init(GLuint program, UiAtlas& atlas, Font* regular, Font* bold) {
-    program_ = program;
-    if (!program_) return false;
+bool InterfacePass::init(Programs programs, UiAtlas& atlas, Font* regular, Font* bold) {
+    programs_ = programs;
+    if (!programs_.textured || !programs_.plain) return false;
     atlas_ = &atlas;
+    glGenSamplers(1, &nearest_);
+    glSamplerParameteri(nearest_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glSamplerParameteri(nearest_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glSamplerParameteri(nearest_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(nearest_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glGenVertexArrays(1, &vao_);
     glBindVertexArray(vao_);
     glGenBuffers(1, &buffer_);
@@ -57,10 +66,12 @@ void InterfacePass::state(int width, int height) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     interfaceBlend();
-    glUseProgram(program_);
-    glUniform2f(glGetUniformLocation(program_, "uScreen"), static_cast<float>(width),
-                static_cast<float>(height));
-    glUniform1i(glGetUniformLocation(program_, "uAtlas"), 0);
+    for (GLuint program : {programs_.plain, programs_.textured}) {
+        glUseProgram(program);
+        glUniform2f(glGetUniformLocation(program, "uScreen"), static_cast<float>(width),
+                    static_cast<float>(height));
+    }
+    glUniform1i(glGetUniformLocation(programs_.textured, "uAtlas"), 0);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, buffer_);
     glBufferData(GL_ARRAY_BUFFER,
@@ -85,10 +96,10 @@ void InterfacePass::draw(engine::Engine& engine, int width, int height, Particle
     auto drawLayersUpTo = [&](size_t vertex) {
         for (; nextLayer < layers.size() && layers[nextLayer].firstVertex <= vertex; ++nextLayer) {
             const UiMesh::ParticleLayer& layer = layers[nextLayer];
+            glBindSampler(0, 0);
             particles->drawInterface(engine, *layer.system, layer.toScreen, width, height, stats);
             glDisable(GL_DEPTH_TEST);
             interfaceBlend();
-            glUseProgram(program_);
             glBindVertexArray(vao_);
         }
     };
@@ -99,27 +110,35 @@ void InterfacePass::draw(engine::Engine& engine, int width, int height, Particle
             size_t cut = end;
             if (nextLayer < layers.size() && layers[nextLayer].firstVertex < end)
                 cut = layers[nextLayer].firstVertex;
-            const QuadCall call{textures_.texture(b.page), static_cast<GLint>(at),
+            const bool plain = b.fill == UiFill::Plain;
+            const QuadCall call{plain ? programs_.plain : programs_.textured,
+                                plain ? 0 : textures_.texture(b.page),
+                                b.fill == UiFill::Exact ? nearest_ : 0, static_cast<GLint>(at),
                                 static_cast<GLsizei>(cut - at)};
-            glBindTexture(GL_TEXTURE_2D, call.texture);
-            glDrawArrays(GL_TRIANGLES, call.first, call.count);
+            issue(call);
             calls_.push_back(call);
             ++stats.drawCalls;
             at = cut;
         }
     }
     drawLayersUpTo(mesh_->vertices().size());
+    glBindSampler(0, 0);
     glBindVertexArray(0);
     errors.check("drawing the interface");
+}
+
+void InterfacePass::issue(const QuadCall& call) {
+    glUseProgram(call.program);
+    if (call.texture) glBindTexture(GL_TEXTURE_2D, call.texture);
+    glBindSampler(0, call.sampler);
+    glDrawArrays(GL_TRIANGLES, call.first, call.count);
 }
 
 void InterfacePass::replay(int width, int height) {
     if (calls_.empty()) return;
     state(width, height);
-    for (const QuadCall& q : calls_) {
-        glBindTexture(GL_TEXTURE_2D, q.texture);
-        glDrawArrays(GL_TRIANGLES, q.first, q.count);
-    }
+    for (const QuadCall& q : calls_) issue(q);
+    glBindSampler(0, 0);
     glBindVertexArray(0);
 }
 

@@ -47,7 +47,7 @@ struct Renderer::Impl {
 
     struct Programs {
         WorldPass::Programs world;
-        GLuint interface = 0;
+        InterfacePass::Programs interface;
     };
     static Programs linkPrograms(engine::Log& log, ProgramCache* cache) {
         return {WorldPass::link(log, cache), InterfacePass::link(log, cache)};

@@ -7,6 +7,7 @@ namespace platform::shaders {
 extern const char world_vert[], world_frag[];          // lit, fogged meshes, instanced
 extern const char shadow_vert[], shadow_frag[];        // soft blobs on the ground
 extern const char interface_vert[], interface_frag[];  // the interface's textured quads
+extern const char interface_plain_frag[];              // its quads of vertex colour alone
 extern const char particle_vert[], particle_frag[];    // camera-facing particle quads
 
 }  // namespace platform::shaders

@@ -132,15 +132,33 @@ struct UiMesh::Builder {
         tri({x0, y0}, {uL, vB}, {x1, y0}, {uR, vB}, {x1, y1}, {uR, vT});
         tri({x0, y0}, {uL, vB}, {x1, y1}, {uR, vT}, {x0, y1}, {uL, vT});
     }
+    // The same quad coloured by its corners (top-left, top-right, bottom-left, bottom-right,
+    // straight alpha), times the builder's colour; no atlas.
+    void plainQuad(float x0, float y0, float x1, float y1, const uint8_t (&corner)[4][4]) {
+        if (x1 <= x0 || y1 <= y0) return;
+        auto at = [&](Vec2 p, const uint8_t* c) {
+            Vec2 s = toScreen(p);
+            auto times = [](uint8_t x, uint8_t y) {
+                return static_cast<uint8_t>((x * y + 127) / 255);
+            };
+            out.push_back(
+                {s.x, s.y, 0, 0, times(c[0], r), times(c[1], g), times(c[2], b), times(c[3], a)});
+        };
+        const uint8_t *tl = corner[0], *tr = corner[1], *bl = corner[2], *br = corner[3];
+        at({x0, y0}, bl);
+        at({x1, y0}, br);
+        at({x1, y1}, tr);
+        at({x0, y0}, bl);
+        at({x1, y1}, tr);
+        at({x0, y1}, tl);
+    }
 };
 
 UiMesh::UiMesh(UiAtlas& atlas, Font* regular, Font* bold)
     : atlas_(atlas), regular_(regular), bold_(bold ? bold : regular) {}
 
-const AtlasRegion& UiMesh::spriteRegion(engine::Engine& engine, const std::string& name,
-                                        const engine::SpritePixels** pixels) {
-    *pixels = nullptr;
-    if (name.empty()) return atlas_.white();
+const UiMesh::CachedSprite* UiMesh::sprite(engine::Engine& engine, const std::string& name) {
+    if (name.empty()) return nullptr;
     CachedSprite& c = sprites_[name];
     engine::SpriteArt& art = engine.spriteArt();
     const engine::SpritePixels* px = art.find(name);
@@ -153,6 +171,7 @@ const AtlasRegion& UiMesh::spriteRegion(engine::Engine& engine, const std::strin
             if (auto region = atlas_.add(px->width, px->height, px->rgba.data())) {
                 c.region = *region;
                 c.packed = true;
+                c.slices = px->border > 0 ? planSlices(*px) : SlicePlan{};
                 art.letGo(name);  // the atlas has them now
             } else {
                 // Only a picture larger than a whole atlas page gets here.
@@ -163,9 +182,7 @@ const AtlasRegion& UiMesh::spriteRegion(engine::Engine& engine, const std::strin
             }
         }
     }
-    if (!c.packed) return atlas_.white();
-    *pixels = c.pixels;
-    return c.region;
+    return c.packed ? &c : nullptr;
 }
 
 void UiMesh::usePage(int page) {
@@ -179,20 +196,18 @@ void UiMesh::usePage(int page) {
             return;
         }
     }
-    batches_.push_back({page, at, 0});
+    batches_.push_back({page, UiFill::Filtered, at, 0});
 }
 
 void UiMesh::build(engine::Engine& engine, int width, int height) {
     vertices_.clear();
     particleLayers_.clear();
     batches_.clear();
+    plainRuns_.clear();
     fallbacks_ = 0;
     const std::vector<std::string>& painted = engine.spriteArt().painted();
     if (packedUpTo_ > painted.size()) packedUpTo_ = 0;  // pictures were replaced
-    for (; packedUpTo_ < painted.size(); ++packedUpTo_) {
-        const engine::SpritePixels* unused = nullptr;
-        spriteRegion(engine, painted[packedUpTo_], &unused);
-    }
+    for (; packedUpTo_ < painted.size(); ++packedUpTo_) sprite(engine, painted[packedUpTo_]);
     std::vector<Item> items;
     for (const engine::GameObject* root : engine.scene().roots())
         collect(*root, nullptr, {}, 1.0f, width, height, items);
@@ -230,6 +245,7 @@ void UiMesh::build(engine::Engine& engine, int width, int height) {
     if (!batches_.empty())
         batches_.back().count = static_cast<int>(vertices_.size()) - batches_.back().first;
     std::erase_if(batches_, [](const UiBatch& b) { return b.count == 0; });
+    cutByFill();
     // Page pixels to texture coordinates, now that this build's pictures are all packed and
     // each page's height is what its texture will have.
     for (const UiBatch& b : batches_) {
@@ -242,6 +258,115 @@ void UiMesh::build(engine::Engine& engine, int width, int height) {
     }
 }
 
+namespace {
+// Two triangles that put the atlas on the screen texel for texel, each on a whole pixel, so
+// that every pixel samples a texel's centre: (x0, y0) (x1, y0) (x1, y1), (x0, y0) (x1, y1)
+// (x0, y1), atlas rows running down as the screen runs up. Atlas coordinates are in page
+// pixels still.
+bool exactQuad(const UiVertex* q) {
+    auto same = [](const UiVertex& a, const UiVertex& b) {
+        return a.x == b.x && a.y == b.y && a.u == b.u && a.v == b.v;
+    };
+    auto whole = [](float f) { return f == std::floor(f); };
+    const UiVertex &bl = q[0], &br = q[1], &tr = q[2], &tl = q[5];
+    if (!same(q[3], bl) || !same(q[4], tr)) return false;
+    if (br.y != bl.y || tr.x != br.x || tl.x != bl.x || tl.y != tr.y) return false;
+    if (br.v != bl.v || tr.u != br.u || tl.u != bl.u || tl.v != tr.v) return false;
+    const float w = br.x - bl.x, h = tl.y - bl.y;
+    return w > 0 && h > 0 && br.u - bl.u == w && bl.v - tl.v == h && whole(bl.x) && whole(bl.y) &&
+           whole(bl.u) && whole(tl.v);
+}
+}  // namespace
+
+void UiMesh::cutByFill() {
+    // The pieces: a quad drawn texel for texel, a triangle filtered, a plain quad.
+    struct Piece {
+        size_t from, to;
+        int page;
+        UiFill fill;
+        float x0, y0, x1, y1;  // its bounds on the screen
+    };
+    std::vector<Piece> pieces;
+    size_t run = 0;
+    for (const UiBatch& b : batches_) {
+        const size_t end = static_cast<size_t>(b.first + b.count);
+        for (size_t at = static_cast<size_t>(b.first); at < end;) {
+            while (run < plainRuns_.size() && plainRuns_[run].second <= at) ++run;
+            const bool plain = run < plainRuns_.size() && plainRuns_[run].first <= at;
+            const size_t next =
+                run < plainRuns_.size() ? std::min(end, plainRuns_[run].first) : end;
+            UiFill fill = UiFill::Filtered;
+            size_t to = std::min(next, at + 3);
+            if (plain) {
+                fill = UiFill::Plain;
+                to = std::min({end, plainRuns_[run].second, at + 6});
+            } else if (at + 6 <= next && exactQuad(&vertices_[at])) {
+                fill = UiFill::Exact;
+                to = at + 6;
+            }
+            // Plain pieces use no page, so they batch across pages.
+            const int page = fill == UiFill::Plain ? 0 : b.page;
+            Piece p{at, to, page, fill, 1e30f, 1e30f, -1e30f, -1e30f};
+            for (size_t i = at; i < to; ++i) {
+                p.x0 = std::min(p.x0, vertices_[i].x);
+                p.y0 = std::min(p.y0, vertices_[i].y);
+                p.x1 = std::max(p.x1, vertices_[i].x);
+                p.y1 = std::max(p.y1, vertices_[i].y);
+            }
+            pieces.push_back(p);
+            at = to;
+        }
+    }
+    // Each piece joins the last batch of its kind when nothing drawn since overlaps it: what
+    // it is drawn over and under stays the same, so the blend does. Never across a particle
+    // layer, which draws between.
+    auto overlap = [](const Piece& a, const Piece& b) {
+        return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+    };
+    struct Group {
+        int page;
+        UiFill fill;
+        std::vector<size_t> pieces;
+    };
+    std::vector<Group> groups;
+    size_t segmentStart = 0, layer = 0;
+    for (size_t k = 0; k < pieces.size(); ++k) {
+        const Piece& p = pieces[k];
+        bool cutHere = false;
+        for (; layer < particleLayers_.size() && particleLayers_[layer].firstVertex <= p.from;
+             ++layer)
+            cutHere = true;
+        if (cutHere) segmentStart = groups.size();
+        Group* join = nullptr;
+        for (size_t g = groups.size(); g-- > segmentStart;) {
+            if (groups[g].page == p.page && groups[g].fill == p.fill) {
+                join = &groups[g];
+                break;
+            }
+            bool blocked = false;
+            for (size_t other : groups[g].pieces) blocked = blocked || overlap(p, pieces[other]);
+            if (blocked) break;
+        }
+        if (!join) {
+            groups.push_back({p.page, p.fill, {}});
+            join = &groups.back();
+        }
+        join->pieces.push_back(k);
+    }
+    // The vertices again, batch by batch; a layer's place stays, as no piece crosses it.
+    std::vector<UiVertex> ordered;
+    ordered.reserve(vertices_.size());
+    batches_.clear();
+    for (const Group& g : groups) {
+        const int first = static_cast<int>(ordered.size());
+        for (size_t k : g.pieces)
+            ordered.insert(ordered.end(), vertices_.begin() + static_cast<long>(pieces[k].from),
+                           vertices_.begin() + static_cast<long>(pieces[k].to));
+        batches_.push_back({g.page, g.fill, first, static_cast<int>(ordered.size()) - first});
+    }
+    vertices_ = std::move(ordered);
+}
+
 void UiMesh::addParticleLayer(const engine::GameObject& object, const Affine& toScreen) {
     const auto* ps = object.getComponent<engine::ParticleSystem>();
     if (!ps || !ps->isActiveAndEnabled() || ps->particleCount() == 0) return;
@@ -252,10 +377,19 @@ void UiMesh::addParticleLayer(const engine::GameObject& object, const Affine& to
 }
 
 void UiMesh::addImage(engine::Engine& engine, const engine::Image& image, Rect r, Builder& b) {
-    const engine::SpritePixels* px = nullptr;
-    const AtlasRegion& reg = spriteRegion(engine, image.sprite().name, &px);
+    const CachedSprite* cached = sprite(engine, image.sprite().name);
+    const engine::SpritePixels* px = cached ? cached->pixels : nullptr;
+    const AtlasRegion& reg = cached ? cached->region : atlas_.white();
     if (!px && !image.sprite().name.empty()) ++fallbacks_;
     usePage(reg.page);
+    // Plain colour needs no texture: white times the colour is the colour.
+    const size_t from = vertices_.size();
+    addShape(image, px, reg, r, b);
+    if (!px && vertices_.size() > from) plainRuns_.emplace_back(from, vertices_.size());
+}
+
+void UiMesh::addShape(const engine::Image& image, const engine::SpritePixels* px,
+                      const AtlasRegion& reg, Rect r, Builder& b) {
     if (image.preserveAspect && px) {
         float sprite = static_cast<float>(px->width) / static_cast<float>(px->height);
         float box = r.width / r.height;
@@ -274,21 +408,7 @@ void UiMesh::addImage(engine::Engine& engine, const engine::Image& image, Rect r
     auto vAt = [&](float y) { return reg.y1 - (y - y0) / r.height * (reg.y1 - reg.y0); };
 
     if (image.type == engine::ImageType::Sliced && px && px->border > 0) {
-        float border = static_cast<float>(px->border);
-        // Corners keep their size until the rectangle is too small for two of them.
-        float fit = std::min({1.0f, r.width / (2 * border), r.height / (2 * border)});
-        float bx = border * fit, by = border * fit;
-        float bu = (reg.x1 - reg.x0) * border / static_cast<float>(px->width);
-        float bv = (reg.y1 - reg.y0) * border / static_cast<float>(px->height);
-        bu = std::min(bu, (reg.x1 - reg.x0) * 0.5f);
-        bv = std::min(bv, (reg.y1 - reg.y0) * 0.5f);
-        const float xs[4] = {x0, x0 + bx, x1 - bx, x1};
-        const float ys[4] = {y0, y0 + by, y1 - by, y1};
-        const float us[4] = {reg.x0, reg.x0 + bu, reg.x1 - bu, reg.x1};
-        const float vs[4] = {reg.y1, reg.y1 - bv, reg.y0 + bv, reg.y0};
-        for (int j = 0; j < 3; ++j)
-            for (int i = 0; i < 3; ++i)
-                b.quad(xs[i], ys[j], xs[i + 1], ys[j + 1], us[i], us[i + 1], vs[j], vs[j + 1]);
+        addSliced(sprites_.at(image.sprite().name), r, b);
         return;
     }
     if (image.type != engine::ImageType::Filled || image.fillAmount() >= 1.0f) {
@@ -347,6 +467,53 @@ void UiMesh::addImage(engine::Engine& engine, const engine::Image& image, Rect r
         Vec2 p = edge(steps[i]), q = edge(steps[i + 1]);
         b.tri(centre, uv(centre), p, uv(p), q, uv(q));
     }
+}
+
+void UiMesh::addSliced(const CachedSprite& sprite, Rect r, Builder& b) {
+    const SlicePlan& plan = sprite.slices;
+    const AtlasRegion& reg = sprite.region;
+    const engine::SpritePixels& px = *sprite.pixels;
+    const float w = static_cast<float>(px.width), h = static_cast<float>(px.height);
+    // Corners keep their size until the rectangle is too small for two of them.
+    const float border = static_cast<float>(px.border);
+    const float fit = std::min({1.0f, r.width / (2 * border), r.height / (2 * border)});
+    const float bx = border * fit, by = border * fit;
+    // Sprite pixels to canvas units, across: the borders keep their scale, the face stretches.
+    auto screenX = [&](float t) {
+        if (t <= plan.borderX) return r.x + t / plan.borderX * bx;
+        if (t >= w - plan.borderX) return r.x + r.width - (w - t) / plan.borderX * bx;
+        const float face = w - 2 * plan.borderX;
+        return r.x + bx + (t - plan.borderX) / face * (r.width - 2 * bx);
+    };
+    // Down, from the top row to the bottom of the rectangle.
+    auto screenY = [&](float t) {
+        const float top = r.y + r.height;
+        if (t <= plan.borderY) return top - t / plan.borderY * by;
+        if (t >= h - plan.borderY) return r.y + (h - t) / plan.borderY * by;
+        const float face = h - 2 * plan.borderY;
+        return top - by - (t - plan.borderY) / face * (r.height - 2 * by);
+    };
+    auto u = [&](float t) { return reg.x0 + t / w * (reg.x1 - reg.x0); };
+    auto v = [&](float t) { return reg.y0 + t / h * (reg.y1 - reg.y0); };
+    // The cells do not overlap, so the textured ones go first and the plain ones after, in
+    // one run.
+    for (size_t row = 0; row + 1 < plan.ys.size(); ++row)
+        for (size_t col = 0; col + 1 < plan.xs.size(); ++col) {
+            if (plan.cell(col, row).kind != SliceCell::Kind::Texture) continue;
+            const float tx0 = plan.xs[col], tx1 = plan.xs[col + 1];
+            const float ty0 = plan.ys[row], ty1 = plan.ys[row + 1];
+            b.quad(screenX(tx0), screenY(ty1), screenX(tx1), screenY(ty0), u(tx0), u(tx1), v(ty1),
+                   v(ty0));
+        }
+    const size_t plainFrom = vertices_.size();
+    for (size_t row = 0; row + 1 < plan.ys.size(); ++row)
+        for (size_t col = 0; col + 1 < plan.xs.size(); ++col) {
+            const SliceCell& cell = plan.cell(col, row);
+            if (cell.kind != SliceCell::Kind::Flat) continue;
+            b.plainQuad(screenX(plan.xs[col]), screenY(plan.ys[row + 1]), screenX(plan.xs[col + 1]),
+                        screenY(plan.ys[row]), cell.corner);
+        }
+    if (vertices_.size() > plainFrom) plainRuns_.emplace_back(plainFrom, vertices_.size());
 }
 
 void UiMesh::addText(const engine::Text& text, Rect r, const Affine& toScreen, engine::Log& log) {

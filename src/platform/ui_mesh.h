@@ -9,10 +9,12 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/ui/rect.h"
 #include "platform/ui_atlas.h"
+#include "platform/ui_slices.h"
 
 namespace engine {
 class Engine;
@@ -35,9 +37,17 @@ struct UiVertex {
     uint8_t r, g, b, a;
 };
 
-/// A run of vertices drawn from one atlas page.
+/// How a run of vertices takes its colour.
+enum class UiFill : uint8_t {
+    Filtered,  ///< the atlas, filtered, times the vertex colour
+    Exact,     ///< the atlas texel for texel on whole pixels: the nearest texel is the same
+    Plain,     ///< the vertex colours alone (parts of sprites that are a plain colour or blend)
+};
+
+/// A run of vertices drawn from one atlas page in one way.
 struct UiBatch {
     int page = 0;
+    UiFill fill = UiFill::Filtered;
     int first = 0, count = 0;
 };
 
@@ -50,7 +60,7 @@ public:
     /// since the last build are packed first, drawn or not, so they are uploaded ahead of use.
     void build(engine::Engine& engine, int width, int height);
     const std::vector<UiVertex>& vertices() const { return vertices_; }
-    /// The vertices in draw order, cut where the atlas page changes.
+    /// The vertices in draw order, cut where the atlas page or the fill changes.
     const std::vector<UiBatch>& batches() const { return batches_; }
     /// Quads (or quad-equivalents) built by the last build().
     int quads() const { return static_cast<int>(vertices_.size() / 6); }
@@ -81,10 +91,14 @@ private:
         const engine::SpritePixels* pixels = nullptr;
         AtlasRegion region;
         bool packed = false;
+        SlicePlan slices;  // of a sprite with a border
     };
-    const AtlasRegion& spriteRegion(engine::Engine& engine, const std::string& name,
-                                    const engine::SpritePixels** pixels);
+    const CachedSprite* sprite(engine::Engine& engine, const std::string& name);
+    void addShape(const engine::Image& image, const engine::SpritePixels* px,
+                  const AtlasRegion& reg, engine::Rect r, Builder& b);
+    void addSliced(const CachedSprite& sprite, engine::Rect r, Builder& b);
     void usePage(int page);
+    void cutByFill();
 
     UiAtlas& atlas_;
     Font* regular_;
@@ -93,8 +107,9 @@ private:
     std::vector<UiVertex> vertices_;
     std::vector<ParticleLayer> particleLayers_;
     std::vector<UiBatch> batches_;
-    size_t packedUpTo_ = 0;  // of SpriteArt::painted()
-    float opacity_ = 1;      // of the item being built
+    std::vector<std::pair<size_t, size_t>> plainRuns_;  // vertices [first, end) drawn Plain
+    size_t packedUpTo_ = 0;                             // of SpriteArt::painted()
+    float opacity_ = 1;                                 // of the item being built
     int fallbacks_ = 0;
 };
 

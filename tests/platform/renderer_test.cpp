@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/sprite_art.h"
 #include "engine/scene/camera.h"
 #include "engine/ui/animator.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_world.h"
 #include "platform/gl_fixture.h"
@@ -284,8 +286,63 @@ TEST_F(Drawing, ABusyFrameIsAHandfulOfDrawCalls) {
     draw();
     const platform::FrameStats& s = renderer->lastFrame();
     EXPECT_EQ(s.meshInstances, 400);
-    EXPECT_EQ(s.drawCalls, 4) << "one per mesh, one for the shadows, one for the interface";
+    EXPECT_EQ(s.drawCalls, 5)
+        << "one per mesh, one for the shadows, one for the interface's plain fills, one for its "
+           "text";
     EXPECT_FALSE(log.contains(engine::LogLevel::Error, "GL error"));
+}
+
+TEST_F(Drawing, ASlicedSpriteDrawsAsTheSamePictureUnslicedAtItsOwnSize) {
+    // 40 × 40, border 12: a blend down a rounded card with a light line inside its rim.
+    world.engine.spriteArt().add("test/card", [] {
+        engine::SpritePixels p{40, 40, {}, 12};
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x) {
+                const float dx =
+                    std::max({0.0f, 9.5f - static_cast<float>(x), static_cast<float>(x) - 30.5f});
+                const float dy =
+                    std::max({0.0f, 9.5f - static_cast<float>(y), static_cast<float>(y) - 30.5f});
+                const float out = std::sqrt(dx * dx + dy * dy) - 8.5f;
+                const bool line = x == 3 || x == 36 || y == 3 || y == 36;
+                auto g = static_cast<uint8_t>(line ? 250 : 220 - 3 * y);
+                auto a = static_cast<uint8_t>(std::clamp(0.5f - out, 0.0f, 1.0f) * 255);
+                p.rgba.insert(p.rgba.end(), {static_cast<uint8_t>(g / 2), g, 90, a});
+            }
+        return p;
+    });
+    engine::GameObject& canvas = world.canvas("c");
+    // A canvas unit to a pixel, as a sliced sprite's corners are in canvas units.
+    canvas.getComponent<engine::Canvas>()->referenceResolution = {108, 192};
+    engine::Image& card = panel(canvas, {20, 70, 40, 40}, Color{0.9f, 0.8f, 1, 0.8f});
+    card.setSprite({"test/card"});
+    Frame whole = draw();
+    card.type = engine::ImageType::Sliced;
+    Frame sliced = draw();
+    EXPECT_GT(renderer->lastFrame().drawCalls, 1) << "its face drawn plain, its rim textured";
+    int worst = 0;
+    for (size_t i = 0; i < whole.rgba.size(); ++i)
+        worst = std::max(worst, std::abs(whole.rgba[i] - sliced.rgba[i]));
+    EXPECT_LE(worst, 2);
+}
+
+TEST_F(Drawing, BatchedPiecesStackAsTheyWereGiven) {
+    world.engine.spriteArt().add("test/blue", [] {
+        engine::SpritePixels p{4, 4, {}, 0};
+        for (int i = 0; i < 16; ++i) p.rgba.insert(p.rgba.end(), {20, 40, 230, 255});
+        return p;
+    });
+    engine::GameObject& canvas = world.canvas("c");
+    panel(canvas, {0, 0, 1080, 1000}, kRed);                                       // plain
+    panel(canvas, {0, 500, 1080, 1000}, Color::white()).setSprite({"test/blue"});  // textured
+    panel(canvas, {0, 1200, 540, 600}, kGreen);  // plain, on the blue: after it
+    panel(canvas, {540, 0, 540, 300}, kGreen);   // plain, on the red alone: batched with it
+    Frame f = draw();
+    EXPECT_TRUE(mostlyRed(f.mean(0.05f, 0.05f, 0.45f, 0.2f)));
+    EXPECT_TRUE(mostlyBlue(f.mean(0.05f, 0.3f, 0.95f, 0.55f))) << "the blue over the red";
+    EXPECT_TRUE(mostlyBlue(f.mean(0.55f, 0.65f, 0.95f, 0.9f)));
+    EXPECT_TRUE(mostlyGreen(f.mean(0.05f, 0.65f, 0.45f, 0.9f))) << "the green over the blue";
+    EXPECT_TRUE(mostlyGreen(f.mean(0.55f, 0.02f, 0.95f, 0.13f)));
+    EXPECT_EQ(renderer->lastFrame().drawCalls, 3);
 }
 
 TEST_F(Drawing, BlobShadowsDarkenTheGroundUnderAThing) {
