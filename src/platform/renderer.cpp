@@ -125,6 +125,7 @@ void Renderer::draw(engine::Engine& engine, const FrameFit& fit) {
     r.stats = {};
     r.lastFit = fit;
     ++r.frame;
+    r.errors.startFrame();
     const int width = fit.width, height = fit.height;
     if (width <= 0 || height <= 0) return;  // minimised
     clearFrame(fit);
