@@ -30,6 +30,7 @@
 #include "platform/gl_window.h"
 #include "platform/renderer.h"
 #include "progress/saved_progress.h"
+#include "ui/scene_names.h"
 
 extern char** environ;
 
@@ -157,12 +158,17 @@ void StartUp(benchmark::State& state) {
 }
 BENCHMARK(StartUp)->DenseRange(0, 5)->Iterations(9)->Unit(benchmark::kMillisecond);
 
-// The busiest level (level 30: the most junctions, the fastest traffic) in play at 1080 × 1920
-// in a window: each frame drawn and shown (draw, then the swap, then a wait for the GPU), the
-// game ticking between frames untimed. The floor is the same frame's GL calls (its meshes,
-// shaders, uniforms, instance data and interface quads) replayed by a minimal loop, timed the
-// same way right after it. Also: how many times each pixel is written (the clear aside).
+// The busiest level (level 30: the most junctions, the fastest traffic) at 1080 × 1920 in a
+// window: each frame drawn and shown (draw, then the swap, then a wait for the GPU), the game
+// ticking between frames untimed. /0 is the home screen over the level's traffic (the title
+// plate, the "Tap to play" pill and the two big buttons over the road: a press this early does
+// not start play), the busier frame, as the interface covers 0.39 of it; /1 is the level in
+// play, pressed into as the bot does, with only the play screen's few controls over the road.
+// The floor is the same frame's GL calls (its meshes, shaders, uniforms, instance data and
+// interface quads) replayed by a minimal loop, timed the same way right after it. Also: how
+// many times each pixel is written (the clear aside).
 void BusiestLevelFrame(benchmark::State& state) {
+    const bool inPlay = state.range(0) == 1;
     constexpr int kW = 1080, kH = 1920;
     auto window = bench::openFrameWindow(state, kW, kH);
     if (!window) return;
@@ -177,11 +183,20 @@ void BusiestLevelFrame(benchmark::State& state) {
     content::registerAll(engine);
     engine.sceneManager().loadSceneNow(content::kGameScene);
     constexpr float kFrame = 1.0f / 60.0f;
-    for (int i = 0; i < 60; ++i) engine.tick(kFrame);
-    engine.input().pressAt({static_cast<float>(w) / 2, static_cast<float>(h) / 2});  // play
+    // The home screen takes presses once it has settled: the bot waits 80 frames for it.
+    const int pressAt = inPlay ? 150 : 60;
+    for (int i = 0; i < pressAt; ++i) engine.tick(kFrame);
+    const engine::Vec2 spot{static_cast<float>(w) / 2,
+                            static_cast<float>(h) * (inPlay ? 0.45f : 0.5f)};
+    engine.input().pressAt(spot);
     engine.tick(kFrame);
-    engine.input().releaseAt({static_cast<float>(w) / 2, static_cast<float>(h) / 2});
+    engine.input().releaseAt(spot);
     for (int i = 0; i < 240; ++i) engine.tick(kFrame);  // traffic on the road
+    const engine::GameObject* home = engine.scene().find(kHomeCanvas);
+    if ((home && home->activeInHierarchy()) == inPlay) {
+        state.SkipWithError(inPlay ? "the press did not start play" : "the home screen is gone");
+        return;
+    }
     auto renderer = platform::Renderer::create(log);
     if (!renderer) {
         state.SkipWithError("the renderer did not build");
@@ -250,6 +265,6 @@ void BusiestLevelFrame(benchmark::State& state) {
         state.counters["world_writes_per_pixel"] = overdraw->mean();
     }
 }
-BENCHMARK(BusiestLevelFrame)->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BusiestLevelFrame)->Arg(0)->Arg(1)->Iterations(300)->Unit(benchmark::kMillisecond);
 
 }  // namespace
