@@ -160,13 +160,14 @@ BENCHMARK(StartUp)->DenseRange(0, 5)->Iterations(9)->Unit(benchmark::kMillisecon
 
 // The busiest level (level 30: the most junctions, the fastest traffic) at 1080 × 1920 in a
 // window: each frame drawn and shown (draw, then the swap, then a wait for the GPU), the game
-// ticking between frames untimed. /0 is the home screen over the level's traffic (the title
-// plate, the "Tap to play" pill and the two big buttons over the road: a press this early does
-// not start play), the busier frame, as the interface covers 0.39 of it; /1 is the level in
-// play, pressed into as the bot does, with only the play screen's few controls over the road.
-// The floor is the same frame's GL calls (its meshes, shaders, uniforms, instance data and
-// interface quads) replayed by a minimal loop, timed the same way right after it. Also: how
-// many times each pixel is written (the clear aside).
+// ticking between frames untimed. Arg 0 is the home screen over the level's traffic (the title
+// plate, "Tap to play", the Garage and Daily gift buttons: the press at tick 60 comes before
+// the screen takes presses), the busier frame, as its interface covers far more of it; arg 1 is
+// the level in play, started by a press on the road once the home screen takes one. The floor
+// is the same frame's GL calls (its meshes, shaders, uniforms, instance data and interface
+// quads) replayed by a minimal loop, timed the same way right after it. Also: how many times
+// each pixel is written (the clear aside), and how many fragments the world makes a pixel,
+// those the depth test throws away included.
 void BusiestLevelFrame(benchmark::State& state) {
     const bool inPlay = state.range(0) == 1;
     constexpr int kW = 1080, kH = 1920;
@@ -183,18 +184,16 @@ void BusiestLevelFrame(benchmark::State& state) {
     content::registerAll(engine);
     engine.sceneManager().loadSceneNow(content::kGameScene);
     constexpr float kFrame = 1.0f / 60.0f;
-    // The home screen takes presses once it has settled: the bot waits 80 frames for it.
-    const int pressAt = inPlay ? 150 : 60;
-    for (int i = 0; i < pressAt; ++i) engine.tick(kFrame);
-    const engine::Vec2 spot{static_cast<float>(w) / 2,
-                            static_cast<float>(h) * (inPlay ? 0.45f : 0.5f)};
-    engine.input().pressAt(spot);
+    for (int i = 0; i < (inPlay ? 120 : 60); ++i) engine.tick(kFrame);
+    const engine::Vec2 press{static_cast<float>(w) / 2,
+                             static_cast<float>(h) * (inPlay ? 0.6f : 0.5f)};
+    engine.input().pressAt(press);
     engine.tick(kFrame);
-    engine.input().releaseAt(spot);
+    engine.input().releaseAt(press);
     for (int i = 0; i < 240; ++i) engine.tick(kFrame);  // traffic on the road
-    const engine::GameObject* home = engine.scene().find(kHomeCanvas);
-    if ((home && home->activeInHierarchy()) == inPlay) {
-        state.SkipWithError(inPlay ? "the press did not start play" : "the home screen is gone");
+    engine::GameObject* home = engine.scene().find(kHomeCanvas);
+    if (inPlay == (home && home->activeInHierarchy())) {
+        state.SkipWithError(inPlay ? "the press did not start play" : "play started");
         return;
     }
     auto renderer = platform::Renderer::create(log);
@@ -263,6 +262,10 @@ void BusiestLevelFrame(benchmark::State& state) {
         renderer->draw(engine, w, h);
         overdraw->end();
         state.counters["world_writes_per_pixel"] = overdraw->mean();
+        overdraw->begin(platform::baseline::OverdrawCounter::Count::Rasterized);
+        renderer->draw(engine, w, h);
+        overdraw->end();
+        state.counters["world_fragments_per_pixel"] = overdraw->mean();
     }
 }
 BENCHMARK(BusiestLevelFrame)->Arg(0)->Arg(1)->Iterations(300)->Unit(benchmark::kMillisecond);

@@ -107,14 +107,14 @@ OverdrawCounter::~OverdrawCounter() {
     glDeleteProgram(program_);
 }
 
-void OverdrawCounter::begin() {
+void OverdrawCounter::begin(Count what) {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glStencilMask(0xff);
     glClearStencil(0);
     glClear(GL_STENCIL_BUFFER_BIT);
     glEnable(GL_STENCIL_TEST);
     glStencilFunc(GL_ALWAYS, 0, 0xff);
-    glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);  // a fragment that passes the depth test counts
+    glStencilOp(GL_KEEP, what == Count::Rasterized ? GL_INCR : GL_KEEP, GL_INCR);
 }
 
 void OverdrawCounter::end() {

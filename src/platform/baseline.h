@@ -19,13 +19,16 @@ int bareWindowFrame(bool drawOne = false);
 void finishGpu();
 
 /// Counts how many times each pixel is written: between begin() and end() drawing goes to an
-/// offscreen target whose stencil counts every fragment that passes the depth test.
+/// offscreen target whose stencil counts every fragment that passes the depth test, or, with
+/// `Count::Rasterized`, every fragment the rasterizer makes (those the depth test throws
+/// away cost a software rasterizer nearly as much as the ones it keeps).
 class OverdrawCounter {
 public:
+    enum class Count { Written, Rasterized };
     /// Needs a current GLES 3 context; nullptr when the target or shader cannot be made.
     static std::unique_ptr<OverdrawCounter> create(int width, int height);
     ~OverdrawCounter();
-    void begin();
+    void begin(Count what = Count::Written);
     /// Stops counting; writesPerPixel[k] is how many pixels were written k times (the last
     /// entry: that many or more).
     void end();

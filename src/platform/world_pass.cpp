@@ -1,6 +1,7 @@
 #include "platform/world_pass.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/engine.h"
@@ -16,23 +17,63 @@ namespace platform {
 
 namespace {
 
+constexpr float kPi = 3.14159265358979f;
 constexpr float kFogNear = 70.0f, kFogFar = 240.0f;
 constexpr float kAmbient = 0.45f;
 constexpr float kShadowAlpha = 0.35f;
-constexpr float kGroundLift = 0.02f;  // shadows sit just above the ground at y = 0
-constexpr int kInstanceFloats = 20;   // a 4×4 model matrix and a tint
+// Shadows lie over the ground at y = 0 and over what is laid on it, the road and its paint
+// (up to 0.05): level with the road they would fight it for the pixel, in stripes.
+constexpr float kGroundLift = 0.06f;
+constexpr int kInstanceFloats = 20;  // a 4×4 model matrix and a tint
 constexpr int64_t kEvictAfterFrames = 300;
 
-// How far along the view the farthest corner of a box lies.
-float farDepthOfBox(engine::Vec3 low, engine::Vec3 high, const engine::Mat4& model,
-                    const engine::Mat4& view) {
-    float farthest = -1e30f;
+// A blob fades out at half the unit square's width: the octagon around that circle leaves out
+// the square's corners, which would be blended at no strength, a sixth of its pixels.
+constexpr int kBlobVertices = 18;  // six triangles fanned from one corner
+const std::array<float, kBlobVertices* 2> kBlobShape = [] {
+    std::array<float, kBlobVertices * 2> xy{};
+    const float r = 0.5f / std::cos(kPi / 8);
+    auto corner = [r](int k, float* out) {
+        const float a = kPi / 8 + static_cast<float>(k) * kPi / 4;
+        out[0] = std::clamp(r * std::cos(a), -0.5f, 0.5f);
+        out[1] = std::clamp(r * std::sin(a), -0.5f, 0.5f);
+    };
+    for (int t = 0; t < 6; ++t) {
+        corner(0, &xy[t * 6]);
+        corner(t + 1, &xy[t * 6 + 2]);
+        corner(t + 2, &xy[t * 6 + 4]);
+    }
+    return xy;
+}();
+
+// Where a box lies in the view: how far along it its farthest corner is, and whether it can
+// show at all.
+struct BoxInView {
+    float farDepth;
+    bool seen;
+};
+
+// A box wholly beyond one side of the view, or wholly past the fog's end (drawn, it would be
+// the sky's own colour over the sky), is not seen. The rasterizer would clip it away, but only
+// after shading its every vertex on the thread that feeds it.
+BoxInView placeInView(engine::Vec3 low, engine::Vec3 high, const engine::Mat4& model,
+                      const engine::Mat4& view, const engine::Mat4& proj) {
+    const engine::Mat4 modelView = view * model;
+    float farthest = -1e30f, nearest = 1e30f;
+    unsigned outsideAll = 0x3f;
     for (int i = 0; i < 8; ++i) {
         const engine::Vec3 corner{i & 1 ? high.x : low.x, i & 2 ? high.y : low.y,
                                   i & 4 ? high.z : low.z};
-        farthest = std::max(farthest, -view.transformPoint(model.transformPoint(corner)).z);
+        const engine::Vec3 v = modelView.transformPoint(corner);
+        farthest = std::max(farthest, -v.z);
+        nearest = std::min(nearest, -v.z);
+        const engine::Vec4 c = proj * engine::Vec4{v.x, v.y, v.z, 1};
+        const unsigned outside = (c.x < -c.w ? 1u : 0u) | (c.x > c.w ? 2u : 0u) |
+                                 (c.y < -c.w ? 4u : 0u) | (c.y > c.w ? 8u : 0u) |
+                                 (c.z < -c.w ? 16u : 0u) | (c.z > c.w ? 32u : 0u);
+        outsideAll &= outside;
     }
-    return farthest;
+    return {farthest, outsideAll == 0 && nearest < kFogFar};
 }
 
 void bindInstanceAttributes(size_t byteOffset, bool withTint) {
@@ -92,7 +133,7 @@ bool WorldPass::init(const Programs& programs) {
     shadowProgram_ = programs.shadow;
     if (!worldProgram_ || !shadowProgram_) return false;
     glGenBuffers(1, &instanceBuffer_);
-    shadowVao_ = makeUnitQuad(shadowQuad_);
+    shadowVao_ = makePointArray(kBlobShape.data(), kBlobVertices, shadowQuad_);
     return true;
 }
 
@@ -190,7 +231,7 @@ void WorldPass::drawShadows(size_t offset, GLsizei count) {
     bindInstanceAttributes(offset, false);
     // Under the meshes (depth test) but over the ground, and never hiding each other.
     glDepthMask(GL_FALSE);
-    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, count);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, kBlobVertices, count);
     glDepthMask(GL_TRUE);
 }
 
@@ -246,7 +287,7 @@ void WorldPass::draw(engine::Engine& engine, int width, int height, int64_t fram
     drewLast_ = true;
 
     std::vector<Shown> shown;
-    std::vector<const engine::MeshRenderer*> shadows;
+    std::vector<engine::Mat4> shadows;
     for (engine::MeshRenderer* r : engine.scene().findObjectsOfType<engine::MeshRenderer>()) {
         if (!r->isActiveAndEnabled()) continue;
         if (r->mesh && !r->mesh->indices.empty()) {
@@ -263,10 +304,19 @@ void WorldPass::draw(engine::Engine& engine, int width, int height, int64_t fram
                     engine::Mat4::trs(t.position(), t.rotation(), t.lossyScale())};
             e.opaque = gpu.opaque && r->tint.a >= 1.0f;
             e.mirrored = e.model.determinant3() < 0;
-            e.depth = farDepthOfBox(gpu.low, gpu.high, e.model, view_);
-            shown.push_back(e);
+            const BoxInView place = placeInView(gpu.low, gpu.high, e.model, view_, proj_);
+            e.depth = place.farDepth;
+            if (place.seen) shown.push_back(e);
         }
-        if (r->shadowSize.x > 0 && r->shadowSize.y > 0) shadows.push_back(r);
+        if (r->shadowSize.x > 0 && r->shadowSize.y > 0) {
+            const engine::Transform& t = r->transform();
+            const engine::Vec3 p = t.position(), s = t.lossyScale();
+            const engine::Mat4 m = engine::Mat4::trs(
+                {p.x, kGroundLift, p.z}, engine::Quat::euler(0, t.yaw(), 0),
+                {r->shadowSize.x * std::abs(s.x), 1, r->shadowSize.y * std::abs(s.z)});
+            if (placeInView({-0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, m, view_, proj_).seen)
+                shadows.push_back(m);
+        }
     }
     sortForDrawing(shown);
 
@@ -278,12 +328,7 @@ void WorldPass::draw(engine::Engine& engine, int width, int height, int64_t fram
         out[16] = c.r, out[17] = c.g, out[18] = c.b, out[19] = c.a;
         out += kInstanceFloats;
     }
-    for (const engine::MeshRenderer* r : shadows) {
-        const engine::Transform& t = r->transform();
-        const engine::Vec3 p = t.position(), s = t.lossyScale();
-        const engine::Mat4 m = engine::Mat4::trs(
-            {p.x, kGroundLift, p.z}, engine::Quat::euler(0, t.yaw(), 0),
-            {r->shadowSize.x * std::abs(s.x), 1, r->shadowSize.y * std::abs(s.z)});
+    for (const engine::Mat4& m : shadows) {
         std::copy(m.m, m.m + 16, out);
         out += kInstanceFloats;
     }

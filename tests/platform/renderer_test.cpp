@@ -271,11 +271,12 @@ TEST(Renderer, MissingFontIsLoggedAndTextSkippedNotACrash) {
 TEST_F(Drawing, ABusyFrameIsAHandfulOfDrawCalls) {
     camera({0, 18, -20}, {50, 0, 0});
     engine::MeshPtr car = box({1, 1, 2}, kRed), truck = box({2, 2, 5}, kBlue);
+    // Packed close, so that every one of them is in view.
     for (int i = 0; i < 300; ++i)
-        thing({static_cast<float>(i % 10) - 5, 0, static_cast<float>(i / 10) * 3}, car)
+        thing({static_cast<float>(i % 10 - 5) * 0.8f, 0, static_cast<float>(i / 10) * 0.8f}, car)
             .shadowSize = {1.2f, 2.2f};
     for (int i = 0; i < 100; ++i)
-        thing({static_cast<float>(i % 5) * 3, 0, static_cast<float>(i / 5) * 6}, truck);
+        thing({static_cast<float>(i % 5 - 2) * 2, 0, static_cast<float>(i / 5) * 1.2f}, truck);
     engine::GameObject& canvas = world.canvas("c");
     for (int i = 0; i < 40; ++i) panel(canvas, {i * 20.0f, 100, 18, 18}, kGreen);
     for (int i = 0; i < 10; ++i)
@@ -290,6 +291,33 @@ TEST_F(Drawing, ABusyFrameIsAHandfulOfDrawCalls) {
         << "one per mesh, one for the shadows, one for the interface's plain fills, one for its "
            "text";
     EXPECT_FALSE(log.contains(engine::LogLevel::Error, "GL error"));
+}
+
+TEST_F(Drawing, WhatTheCameraCannotSeeIsNotDrawnAndTheFrameIsTheSame) {
+    // The game's view: up and behind, looking down the road; the fog ends 240 ahead.
+    camera({0, 18, -20}, {50, 0, 0});
+    thing({0, 0, 10}, box({3, 3, 3}, kRed)).shadowSize = {3, 3};
+    const Frame alone = draw();
+    ASSERT_EQ(renderer->lastFrame().meshInstances, 1);
+    struct Case {
+        const char* where;
+        Vec3 at, size;
+    };
+    for (const Case& c : {Case{"behind the camera", {0, 0, -40}, {3, 3, 3}},
+                          Case{"far to the side", {200, 0, 10}, {3, 3, 3}},
+                          Case{"above the view", {0, 60, -20}, {3, 3, 3}},
+                          Case{"past the fog's end", {0, 0, 500}, {30, 30, 30}}}) {
+        engine::MeshRenderer& hidden = thing(c.at, box(c.size, kBlue));
+        hidden.shadowSize = {3, 3};
+        const Frame f = draw();
+        EXPECT_EQ(renderer->lastFrame().meshInstances, 1) << c.where;
+        EXPECT_EQ(f.rgba, alone.rgba) << c.where;
+        hidden.gameObject().setActive(false);
+    }
+    // A long thing that reaches into the view from outside it is drawn.
+    thing({0, 0, -40}, box({1, 1, 100}, kBlue));
+    draw();
+    EXPECT_EQ(renderer->lastFrame().meshInstances, 2);
 }
 
 TEST_F(Drawing, ASlicedSpriteDrawsAsTheSamePictureUnslicedAtItsOwnSize) {
