@@ -128,6 +128,13 @@ void StartUp(benchmark::State& state) {
     }
     std::vector<double> game, bare, drawing;
     double gameMb = 0, bareMb = 0, drawingMb = 0;
+    // One start first, untimed, so each timed one finds the programs saved for this set of
+    // CPUs (the saved ones are made for the CPUs a process may use, and a run on other cores
+    // left its own): otherwise the first run compiles, and its peak is the one reported.
+    if (!runChild(gameToFirstFrame(), setting).ok) {
+        state.SkipWithError("the game did not run (no GLES context here?)");
+        return;
+    }
     for (auto _ : state) {
         ChildRun g = runChild(gameToFirstFrame(), setting);
         ChildRun b = runChild({CROSSWAY_BARE_WINDOW}, setting);

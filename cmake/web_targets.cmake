@@ -40,6 +40,14 @@ set_property(TARGET crossway_page APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_
 file(GLOB page_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/web/*.html ${PROJECT_SOURCE_DIR}/web/*.js
      ${PROJECT_SOURCE_DIR}/web/*.webmanifest ${PROJECT_SOURCE_DIR}/web/*.css)
 list(FILTER page_files EXCLUDE REGEX "/pre\\.js$")
-add_custom_command(TARGET crossway_page POST_BUILD
-                   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${page_files} ${page_dir}
-                   VERBATIM)
+# Copied whenever one changes, not only when the program is linked again.
+set(page_copies)
+foreach(file ${page_files})
+  get_filename_component(name ${file} NAME)
+  add_custom_command(OUTPUT ${page_dir}/${name}
+                     COMMAND ${CMAKE_COMMAND} -E copy ${file} ${page_dir}/${name}
+                     DEPENDS ${file} VERBATIM)
+  list(APPEND page_copies ${page_dir}/${name})
+endforeach()
+add_custom_target(crossway_page_files DEPENDS ${page_copies})
+add_dependencies(crossway_page crossway_page_files)

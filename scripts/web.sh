@@ -35,6 +35,9 @@ rm -rf "$out.new"
 mkdir -p "$out.new"
 cp build/web-build/page/* "$out.new/"
 cp web/icon-*.png "$out.new/"
+# The loading bar's whole: the files' sizes.
+sed -i -e "s/@CODE_BYTES@/$(stat -c %s "$out.new/crossway.wasm")/" \
+       -e "s/@DATA_BYTES@/$(stat -c %s "$out.new/crossway.data")/" "$out.new/index.html"
 # The offline copy's version: the build's files, so a new build replaces the old copy.
 stamp=$(cat "$out.new"/crossway.{js,wasm,data} "$out.new"/index.html | sha256sum | cut -c1-12)
 sed -i "s/@BUILD@/$stamp/" "$out.new/sw.js"

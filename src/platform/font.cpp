@@ -1,6 +1,5 @@
 #include "platform/font.h"
 
-#include <stb_rect_pack.h>
 #include <stb_truetype.h>
 
 #include <algorithm>
@@ -15,42 +14,6 @@ namespace platform {
 namespace {
 constexpr int kFirst = 32;
 constexpr int kCount = 256 - kFirst;  // printable ASCII and Latin-1 (some gaps are controls)
-// The page a font's glyphs are rasterized on while baking; only their boxes are kept.
-constexpr int kPageW = 1024, kPageH = 640;
-
-// A glyph's coverage is mostly runs of one value (empty corners, solid strokes): a header byte
-// n < 128 is followed by n + 1 bytes as they are, n >= 128 by one byte that stands n - 126 times.
-void packRuns(const uint8_t* p, size_t n, std::vector<uint8_t>& out) {
-    for (size_t i = 0; i < n;) {
-        size_t run = 1;
-        while (i + run < n && run < 129 && p[i + run] == p[i]) ++run;
-        if (run >= 2) {
-            out.push_back(static_cast<uint8_t>(run + 126));
-            out.push_back(p[i]);
-            i += run;
-            continue;
-        }
-        size_t as = 1;  // up to where a run starts
-        while (i + as < n && as < 128 && !(i + as + 1 < n && p[i + as] == p[i + as + 1])) ++as;
-        out.push_back(static_cast<uint8_t>(as - 1));
-        out.insert(out.end(), p + i, p + i + as);
-        i += as;
-    }
-}
-
-void unpackRuns(const uint8_t* in, uint8_t* out, size_t n) {
-    for (size_t o = 0; o < n;) {
-        const uint8_t h = *in++;
-        const size_t k = std::min<size_t>(h < 128 ? h + 1u : h - 126u, n - o);
-        if (h < 128) {
-            std::copy(in, in + k, out + o);
-            in += h + 1;
-        } else {
-            std::fill(out + o, out + o + k, *in++);
-        }
-        o += k;
-    }
-}
 }  // namespace
 
 struct Font::Source {
@@ -85,46 +48,29 @@ std::unique_ptr<Font::Baked> Font::bake(const std::filesystem::path& file) {
         baked->warning = "cannot read the font " + file.string() + "; its texts are not drawn";
         return baked;
     }
-    std::vector<unsigned char> alpha(static_cast<size_t>(kPageW) * kPageH, 0);
-    std::vector<stbtt_packedchar> chars(kCount);
-    stbtt_pack_context pack;
-    if (!stbtt_PackBegin(&pack, alpha.data(), kPageW, kPageH, 0, 1, nullptr)) {
-        baked->warning = "cannot bake the font " + file.string();
-        return baked;
-    }
-    stbtt_PackSetOversampling(&pack, 1, 1);
-    int ok = stbtt_PackFontRange(&pack, ttf.data(), 0, kBakeSize, kFirst, kCount, chars.data());
-    stbtt_PackEnd(&pack);
-    if (!ok) baked->warning = "some glyphs of " + file.string() + " did not fit the font page";
+    // Only the boxes now: a glyph's picture at the baked size is drawn when it is first
+    // needed, and most text never needs it (see sized()).
     baked->failed = false;
-
-    float scale = stbtt_ScaleForPixelHeight(&info, kBakeSize);
+    const float scale = stbtt_ScaleForPixelHeight(&info, kBakeSize);
     int ascent = 0, descent = 0, gap = 0;
     stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
     baked->ascent = ascent * scale;
     baked->lineHeight = (ascent - descent + gap) * scale;
     baked->glyphs.resize(kCount);
-    baked->inkAt.resize(kCount);
-    std::vector<uint8_t> coverage;
     for (int i = 0; i < kCount; ++i) {
-        const stbtt_packedchar& c = chars[i];
+        const int glyph = stbtt_FindGlyphIndex(&info, kFirst + i);
+        int advance = 0, bearing = 0, x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        stbtt_GetGlyphHMetrics(&info, glyph, &advance, &bearing);
+        stbtt_GetGlyphBitmapBox(&info, glyph, scale, scale, &x0, &y0, &x1, &y1);
         Glyph& g = baked->glyphs[i];
-        g.x0 = c.xoff;
-        g.y0 = c.yoff;
-        g.x1 = c.xoff2;
-        g.y1 = c.yoff2;
-        g.advance = c.xadvance;
-        g.width = c.x1 - c.x0;
-        g.height = c.y1 - c.y0;
-        baked->inkAt[i] = static_cast<uint32_t>(baked->ink.size());
-        coverage.clear();
-        for (int y = c.y0; y < c.y1; ++y) {
-            const unsigned char* row = alpha.data() + static_cast<size_t>(y) * kPageW;
-            coverage.insert(coverage.end(), row + c.x0, row + c.x1);
-        }
-        packRuns(coverage.data(), coverage.size(), baked->ink);
+        g.x0 = static_cast<float>(x0);
+        g.y0 = static_cast<float>(y0);
+        g.x1 = static_cast<float>(x1);
+        g.y1 = static_cast<float>(y1);
+        g.advance = scale * static_cast<float>(advance);
+        g.width = x1 - x0;
+        g.height = y1 - y0;
     }
-    baked->ink.shrink_to_fit();
     baked->ttf = std::move(ttf);
     return baked;
 }
@@ -137,8 +83,6 @@ std::unique_ptr<Font> Font::place(Baked&& baked, UiAtlas& atlas, engine::Log& lo
     font->ascent_ = baked.ascent;
     font->lineHeight_ = baked.lineHeight;
     font->glyphs_ = std::move(baked.glyphs);
-    font->inkAt_ = std::move(baked.inkAt);
-    font->ink_ = std::move(baked.ink);
     font->regions_.resize(font->glyphs_.size());
     font->tried_.resize(font->glyphs_.size());
     auto source = std::make_unique<Source>();
@@ -169,11 +113,15 @@ const AtlasRegion& Font::region(char32_t cp, engine::Log& log) {
     if (tried_[i]) return regions_[i];
     tried_[i] = true;
     const Glyph& g = glyphs_[i];
-    if (g.width <= 0 || g.height <= 0) return regions_[i];
-    // White, with coverage as alpha, so glyphs tint like any other interface picture.
+    if (g.width <= 0 || g.height <= 0 || !source_) return regions_[i];
+    const stbtt_fontinfo& info = source_->info;
+    const float scale = stbtt_ScaleForPixelHeight(&info, kBakeSize);
     const size_t n = static_cast<size_t>(g.width) * g.height;
-    std::vector<uint8_t> coverage(n), rgba(n * 4, 255);
-    unpackRuns(ink_.data() + inkAt_[i], coverage.data(), n);
+    std::vector<uint8_t> coverage(n);
+    stbtt_MakeGlyphBitmap(&info, coverage.data(), g.width, g.height, g.width, scale, scale,
+                          stbtt_FindGlyphIndex(&info, static_cast<int>(i + kFirst)));
+    // White, with coverage as alpha, so glyphs tint like any other interface picture.
+    std::vector<uint8_t> rgba(n * 4, 255);
     for (size_t k = 0; k < n; ++k) rgba[k * 4 + 3] = coverage[k];
     if (auto r = atlas_->add(g.width, g.height, rgba.data(), UiAtlas::Edge::Fade))
         regions_[i] = *r;

@@ -1,9 +1,10 @@
 #pragma once
-// Font: a TrueType font baked once at a fixed pixel height, for Latin text (ASCII and Latin-1).
-// Each glyph goes into the interface atlas the first time it is drawn, so a screen's glyphs
-// take atlas room and no others do. Layout scales the baked glyphs' metrics to each text's
-// size; the pictures drawn are rasterized again at the size they take on the screen (sized()),
-// so small text in a small window is as crisp as the font allows, not a shrunken big glyph.
+// Font: a TrueType font measured once at a fixed pixel height, for Latin text (ASCII and
+// Latin-1). Each glyph is rasterized and goes into the interface atlas the first time it is
+// drawn, so a screen's glyphs take time and atlas room and no others do. Layout scales the baked
+// glyphs' metrics to each text's size; the pictures drawn are rasterized again at the size they
+// take on the screen (sized()), so small text in a small window is as crisp as the font allows, not
+// a shrunken big glyph.
 
 #include <cstdint>
 #include <filesystem>
@@ -42,7 +43,7 @@ public:
     [[nodiscard]] static std::unique_ptr<Font> load(const std::filesystem::path& file,
                                                     UiAtlas& atlas, engine::Log& log);
 
-    /// The slow half of load (reading the file and rasterizing every glyph), which touches no
+    /// The first half of load (reading the file and measuring every glyph), which touches no
     /// atlas and logs nothing, so it may run on any thread; place() finishes it.
     struct Baked;
     [[nodiscard]] static std::unique_ptr<Baked> bake(const std::filesystem::path& file);
@@ -78,22 +79,18 @@ private:
 
     UiAtlas* atlas_ = nullptr;
     std::vector<Glyph> glyphs_;         // index: code point - first
-    std::vector<uint32_t> inkAt_;       // where each glyph's coverage starts in ink_
-    std::vector<uint8_t> ink_;          // every glyph's coverage, rows from the top
     std::vector<AtlasRegion> regions_;  // width 0 until packed
     std::vector<bool> tried_;
     float lineHeight_ = 0, ascent_ = 0;
-    std::unique_ptr<Source> source_;  // the font file, for sized glyphs
+    std::unique_ptr<Source> source_;  // the font file, for every glyph's picture
 };
 
 struct Font::Baked {
     std::string warning;  ///< said when placed; with no glyphs, the font is not drawn
     bool failed = false;  ///< no glyphs: the file was missing, unreadable or unbakeable
     std::vector<Glyph> glyphs;
-    std::vector<uint32_t> inkAt;
-    std::vector<uint8_t> ink;  ///< coverage of every glyph in turn, width × height each
     float lineHeight = 0, ascent = 0;
-    std::vector<unsigned char> ttf;  ///< the file, kept for glyphs of other sizes
+    std::vector<unsigned char> ttf;  ///< the file, kept for the glyphs' pictures
 };
 
 }  // namespace platform

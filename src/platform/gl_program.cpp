@@ -30,13 +30,24 @@ const char* glErrorName(GLenum e) {
 }  // namespace
 
 void GlErrors::check(const char* what) {
+    if (!reading_) {
+        skipped_ = true;
+        return;
+    }
     for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError()) {
         if (logged_++ >= kMaxGlErrorsLogged) continue;
         char code[16];
         std::snprintf(code, sizeof code, "0x%04X", e);
         log_.error(std::string("GL error ") + glErrorName(e) + " (" + code + ") while " + what +
+                   (skipped_ ? " or in a frame before it" : "") +
                    (logged_ == kMaxGlErrorsLogged ? "; further GL errors are not logged" : ""));
     }
+    skipped_ = false;
+}
+
+void GlErrors::startFrame() {
+    ++frame_;
+    reading_ = !readsStall_ || frame_ <= kFirstFrames || frame_ % kQuietFrames == 0;
 }
 
 GLuint compileShader(GLenum type, const char* source, const char* name, engine::Log& log) {

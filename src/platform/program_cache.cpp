@@ -1,5 +1,6 @@
 #include "platform/program_cache.h"
 
+#include <sched.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -31,6 +32,16 @@ std::string glString(GLenum what) {
     return s ? s : "";
 }
 
+// The CPUs this process may run on, as the driver counts them when it sizes its threads and
+// keys its binaries: a process pinned to fewer sees a different driver.
+long usableCpus() {
+#ifdef __linux__
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
+#endif
+    return sysconf(_SC_NPROCESSORS_ONLN);
+}
+
 using Header = ProgramCache::FileHeader;
 static_assert(sizeof(Header) == 32);
 
@@ -57,8 +68,7 @@ ProgramCache::ProgramCache(std::filesystem::path folder, engine::Log& log)
     const char* threads = std::getenv("LP_NUM_THREADS");
     driver_ = glString(GL_VENDOR) + '\n' + glString(GL_RENDERER) + '\n' + glString(GL_VERSION) +
               '\n' + glString(GL_SHADING_LANGUAGE_VERSION) + "\ncpus " +
-              std::to_string(sysconf(_SC_NPROCESSORS_ONLN)) + "\nthreads " +
-              (threads ? threads : "-") + '\n';
+              std::to_string(usableCpus()) + "\nthreads " + (threads ? threads : "-") + '\n';
 }
 
 std::string ProgramCache::identity(const char* vertexSource, const char* fragmentSource) const {

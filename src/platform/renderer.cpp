@@ -7,7 +7,6 @@
 #include "engine/engine.h"
 #include "engine/particles/particle_system.h"
 #include "engine/services/log.h"
-#include "engine/services/threads.h"
 #include "platform/font.h"
 #include "platform/frame_fit.h"
 #include "platform/gl_program.h"
@@ -39,13 +38,11 @@ struct Renderer::Impl {
 
     Impl(engine::Log& l, int atlasPageSize) : log(l), atlas(atlasPageSize) {}
 
-    // What needs no context: the atlas (made with the Impl) and the two fonts, baked side by
-    // side. Runs off the GL thread: what it would log waits in `said`.
-    engine::RecordingLog said;
+    // The fonts are only measured here (each glyph is drawn when first shown): a millisecond
+    // or so, which a thread of their own did not win back on one core or on two.
     void prepare(const RendererOptions& options) {
-        auto bakeBold = engine::startAside(Font::bake, options.boldFont);
-        regular = Font::place(std::move(*Font::bake(options.font)), atlas, said);
-        bold = Font::place(std::move(*bakeBold.get()), atlas, said);
+        regular = Font::load(options.font, atlas, log);
+        bold = Font::load(options.boldFont, atlas, log);
     }
 
     struct Programs {
@@ -57,8 +54,6 @@ struct Renderer::Impl {
     }
 
     bool init(const Programs& programs) {
-        for (const engine::RecordingLog::Entry& e : said.entries()) log.write(e.level, e.message);
-        said.clear();
         const bool worldMade = world.init(programs.world);
         const bool interfaceMade = interface.init(programs.interface, atlas, regular.get(),
                                                   bold ? bold.get() : regular.get());
@@ -86,16 +81,10 @@ struct Renderer::Impl {
 };
 
 std::unique_ptr<Renderer> Renderer::create(engine::Log& log, RendererOptions options) {
-    // The atlas and the fonts need no context: they are made on a thread of their own while
-    // the shaders compile and link here. What that thread would log waits for this one.
-    auto making = engine::startAside([&log, options] {
-        auto impl = std::make_unique<Impl>(log, options.atlasPageSize);
-        impl->prepare(options);
-        return impl;
-    });
     auto cache = std::make_unique<ProgramCache>(options.programCache, log);
     const Impl::Programs programs = Impl::linkPrograms(log, cache.get());
-    std::unique_ptr<Impl> impl = making.get();
+    auto impl = std::make_unique<Impl>(log, options.atlasPageSize);
+    impl->prepare(options);
     impl->programs = std::move(cache);
     if (!impl->init(programs)) return nullptr;
     return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
@@ -136,6 +125,7 @@ void Renderer::draw(engine::Engine& engine, const FrameFit& fit) {
     r.stats = {};
     r.lastFit = fit;
     ++r.frame;
+    r.errors.startFrame();
     const int width = fit.width, height = fit.height;
     if (width <= 0 || height <= 0) return;  // minimised
     clearFrame(fit);

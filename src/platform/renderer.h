@@ -1,8 +1,8 @@
 #pragma once
 // Renderer: draws a frame of the engine with OpenGL ES 3.0 into the bound framebuffer, pass by
 // pass: the 3D scene through the main camera (WorldPass), then every shown canvas on top
-// (InterfacePass). It owns what the passes share: the interface atlas and its fonts, made off
-// the GL thread while the shaders compile, and the particle renderer. Needs a current GLES 3
+// (InterfacePass). It owns what the passes share: the interface atlas and its fonts, and the
+// particle renderer. Needs a current GLES 3
 // context for its whole life.
 
 #include <cstdint>

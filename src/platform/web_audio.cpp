@@ -16,9 +16,13 @@ constexpr ALenum kStereoFloat = 0x10011;  // AL_FORMAT_STEREO_FLOAT32 (AL_EXT_fl
 constexpr int kChannels = 2;
 constexpr double kLeadSeconds = 0.06;  // the browser's timers are coarser than a device's
 constexpr double kMaxSeconds = 0.3;    // more than this queued is stale: drop it
+constexpr int kTicksBeforeOpening = 1;
 }  // namespace
 
-WebAudio::WebAudio(engine::Log& log) {
+WebAudio::WebAudio(engine::Log& log) : log_(log) {}
+
+void WebAudio::openDevice() {
+    engine::Log& log = log_;
     ALCdevice* device = alcOpenDevice(nullptr);
     if (!device) {
         log.info("no sound in this browser, playing silently");
@@ -89,6 +93,12 @@ void WebAudio::queue(const float* samples, int frames) {
 
 void WebAudio::queueTick(const engine::Mixer& mixer) {
     constexpr double seconds = 1.0 / 60.0;
+    // Made after the first frame is shown: the audio context costs its start about 50 ms, and
+    // nothing is heard before the first touch anyway.
+    if (!tried_ && ++ticks_ > kTicksBeforeOpening) {
+        tried_ = true;
+        openDevice();
+    }
     if (!source_ || paused_) return;
     reclaim();
     double queued = std::accumulate(queuedFrames_.begin(), queuedFrames_.end(), 0.0) / rate_;

@@ -18,6 +18,7 @@ namespace platform {
 
 class WebAudio {
 public:
+    /// The sound device is opened at the second tick, once the first frame is out.
     explicit WebAudio(engine::Log& log);
     ~WebAudio();
     WebAudio(const WebAudio&) = delete;
@@ -30,10 +31,14 @@ public:
     void pause(bool paused);
 
 private:
+    void openDevice();
     void queue(const float* samples, int frames);
     void reclaim();
     void dropQueued();
 
+    engine::Log& log_;
+    bool tried_ = false;
+    int ticks_ = 0;
     void* device_ = nullptr;
     void* context_ = nullptr;
     uint32_t source_ = 0;
