@@ -3,9 +3,15 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <utility>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "engine/engine.h"
 #include "engine/particles/particle_system.h"
+#include "engine/scene/scene_manager.h"
 #include "engine/services/log.h"
 #include "platform/font.h"
 #include "platform/frame_fit.h"
@@ -21,6 +27,15 @@ namespace platform {
 namespace {
 // Around the portrait frame in a window of another shape: plain, dark, out of the way.
 constexpr float kBars[3] = {0.06f, 0.07f, 0.08f};
+
+// What the heap has freed goes back to the system. A scene load frees a whole scene at once,
+// and glibc keeps that room for the process for good: over a long session of level after
+// level the window's resident set crept by megabytes while the heap's live size held still.
+void returnFreedMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
 }  // namespace
 
 struct Renderer::Impl {
@@ -35,6 +50,8 @@ struct Renderer::Impl {
     FrameStats stats;
     FrameFit lastFit;
     int64_t frame = 0;
+    std::pair<int, int> scene{-1, 0};  // the active scene's build index and load count
+    int64_t trimAt = -1;               // the frame to give a replaced scene's memory back at
 
     Impl(engine::Log& l, int atlasPageSize) : log(l), atlas(atlasPageSize) {}
 
@@ -133,7 +150,20 @@ void Renderer::draw(engine::Engine& engine, const FrameFit& fit) {
     r.world.draw(engine, width, height, r.frame, r.particles.get(), r.stats, r.errors);
     r.interface.draw(engine, width, height, r.particles.get(), r.stats, r.errors);
     glDisable(GL_SCISSOR_TEST);
-    if (r.frame % 60 == 0) r.world.evictUnused(r.frame);
+    const int active = engine.sceneManager().activeBuildIndex();
+    const std::pair<int, int> scene{active, engine.sceneManager().loadCount(active)};
+    if (scene != r.scene) {
+        r.scene = scene;
+        // Once the old scene's meshes have been evicted too.
+        r.trimAt = r.frame + WorldPass::kEvictAfterFrames;
+    }
+    if (r.frame % 60 == 0) {
+        r.world.evictUnused(r.frame);
+        if (r.trimAt >= 0 && r.frame >= r.trimAt) {
+            returnFreedMemory();
+            r.trimAt = -1;
+        }
+    }
 }
 
 void Renderer::replayLastFrame() {

@@ -25,7 +25,6 @@ constexpr float kShadowAlpha = 0.35f;
 // (up to 0.05): level with the road they would fight it for the pixel, in stripes.
 constexpr float kGroundLift = 0.06f;
 constexpr int kInstanceFloats = 20;  // a 4×4 model matrix and a tint
-constexpr int64_t kEvictAfterFrames = 300;
 
 // A blob fades out at half the unit square's width: the octagon around that circle leaves out
 // the square's corners, which would be blended at no strength, a sixth of its pixels.

@@ -52,8 +52,9 @@ public:
     /// The last draw's mesh and shadow calls again, with the same buffers, uniforms and
     /// instance data.
     void replay();
-    /// Meshes nobody showed for a few seconds give their buffers back.
+    /// Meshes nobody showed for kEvictAfterFrames give their buffers back.
     void evictUnused(int64_t frame);
+    static constexpr int64_t kEvictAfterFrames = 300;
 
 private:
     struct GpuMesh {
