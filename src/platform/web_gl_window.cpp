@@ -22,8 +22,9 @@ std::unique_ptr<GlWindow> GlWindow::open(const Options& options, std::string& er
     a.alpha = false;
     a.depth = true;
     a.antialias = false;
-    // Kept for screenshots read back after the frame is drawn.
-    a.preserveDrawingBuffer = true;
+    // Not kept once shown: keeping it costs a phone a copy of the whole frame every frame. A
+    // screenshot is read in the frame that drew it.
+    a.preserveDrawingBuffer = false;
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE ctx = emscripten_webgl_create_context(kCanvas, &a);
     if (ctx <= 0) {
         error = "no WebGL 2 in this browser";

@@ -64,3 +64,20 @@ export async function waitTicks(page, n, timeout = 60000) {
 export async function report(page) {
   return JSON.parse(await page.evaluate(() => UTF8ToString(Module._crossway_report())));
 }
+
+/// The canvas as the browser shows it, put in the page as `window.crosswayShown` (a 2D canvas of
+/// the same size): the game does not keep its drawing buffer (phones pay a copy a frame for
+/// that), so the page cannot read its WebGL canvas back once a frame is shown.
+export async function captureShown(page) {
+  const png = (await page.locator("#canvas").screenshot({ scale: "device" })).toString("base64");
+  await page.evaluate(async (png) => {
+    const img = new Image();
+    img.src = "data:image/png;base64," + png;
+    await img.decode();
+    const t = document.createElement("canvas");
+    t.width = img.width;
+    t.height = img.height;
+    t.getContext("2d").drawImage(img, 0, 0);
+    window.crosswayShown = t;
+  }, png);
+}

@@ -13,7 +13,7 @@ import { join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
 
-import { chromiumArgs, chromiumPath, openBrowser, openGame, report, ticks, waitTicks } from "./browser.mjs";
+import { captureShown, chromiumArgs, chromiumPath, openBrowser, openGame, report, ticks, waitTicks } from "./browser.mjs";
 import { serve } from "./serve.mjs";
 
 const root = resolve(fileURLToPath(import.meta.url), "../../..");
@@ -52,13 +52,10 @@ async function openHome(context) {
 
 // The canvas's pixels along one row or column: how many colours, and the first one.
 async function line(page, { row, column }) {
+  await captureShown(page);
   return page.evaluate(({ row, column }) => {
-    const c = document.getElementById("canvas");
-    const copy = document.createElement("canvas");
-    copy.width = c.width;
-    copy.height = c.height;
-    const g = copy.getContext("2d");
-    g.drawImage(c, 0, 0);
+    const c = window.crosswayShown;
+    const g = c.getContext("2d");
     const d = row !== undefined ? g.getImageData(0, Math.round(row * c.height), c.width, 1)
                                 : g.getImageData(Math.round(column * c.width), 0, 1, c.height);
     const colours = new Set();
@@ -362,11 +359,12 @@ test("a fixed frame in the page matches the native picture of the same run", asy
       wait();
     }));
     assert.equal(code, 0);
+    await captureShown(page);
     const diff = await page.evaluate(async ({ png, levels }) => {
       const img = new Image();
       img.src = "data:image/png;base64," + png;
       await img.decode();
-      const c = document.getElementById("canvas");
+      const c = window.crosswayShown;
       const read = (source, w, h) => {
         const t = document.createElement("canvas");
         t.width = w;
@@ -429,19 +427,16 @@ test("a swipe across the garage turns to its next page of cars", async () => {
   try {
     const { page, errors } = await openHome(context);
     // The share of yellow in the first slot's square: the slot of the car in use is yellow.
-    const firstSlotYellow = () => page.evaluate(() => {
-      const c = document.getElementById("canvas");
-      const copy = document.createElement("canvas");
-      copy.width = c.width;
-      copy.height = c.height;
-      const g = copy.getContext("2d");
-      g.drawImage(c, 0, 0);
-      const d = g.getImageData(32, 403, 94, 60).data;
-      let yellow = 0;
-      for (let i = 0; i < d.length; i += 4)
-        if (d[i] > 200 && d[i + 1] > 150 && d[i + 2] < 100) ++yellow;
-      return yellow / (d.length / 4);
-    });
+    const firstSlotYellow = async () => {
+      await captureShown(page);
+      return page.evaluate(() => {
+        const d = window.crosswayShown.getContext("2d").getImageData(32, 403, 94, 60).data;
+        let yellow = 0;
+        for (let i = 0; i < d.length; i += 4)
+          if (d[i] > 200 && d[i + 1] > 150 && d[i + 2] < 100) ++yellow;
+        return yellow / (d.length / 4);
+      });
+    };
     await page.touchscreen.tap(83, 650);  // the garage
     // The first page's first slot holds the car in use.
     await until(firstSlotYellow, (share) => share > 0.3, "no garage with its first car");
