@@ -136,8 +136,9 @@ void baseBody(MeshBuilder& b, const Profile& p, const Colouring& c) {
     float footLen = p.cabinFront - p.cabinBack, topLen = p.roofFront - p.roofBack;
     float footMid = (p.cabinFront + p.cabinBack) * 0.5f, topMid = (p.roofFront + p.roofBack) * 0.5f;
     float glassH = p.roof - p.belt - 0.07f;
+    // Its top lies under the roof, which is a little larger.
     b.taperedBox({0, p.belt, footMid}, {p.width - 0.14f, footLen}, {p.width - 0.42f, topLen},
-                 glassH, kGlass, {0, topMid - footMid});
+                 glassH, kGlass, {0, topMid - footMid}, kBoxAll & ~kBoxTop);
     b.box({0, p.roof - 0.035f, topMid}, {p.width - 0.38f, 0.07f, topLen + 0.04f}, c.body);
     // Pillars at the four corners of the glass, in the body colour.
     for (float side : {-1.0f, 1.0f}) {

@@ -76,25 +76,53 @@ std::vector<std::pair<float, float>> freeSpans(const std::vector<SideRoad>& road
     return spans;
 }
 
+// Where a building stands: its road-facing wall at |x| = front, its back at front + depth.
+struct Lot {
+    int side;
+    float front, depth, z0, z1;
+};
+
 // --- Ground: grass, the road with its markings, sidewalks, side roads ----------------------
 
 void flat(MeshBuilder& b, float x0, float x1, float z0, float z1, float y, Color c) {
     b.quad({x0, y, z0}, {x0, y, z1}, {x1, y, z1}, {x1, y, z0}, c);
 }
 
-std::shared_ptr<Mesh> buildGround(const std::vector<SideRoad>& roads) {
+// Grass on one side from |x| = `inner` to `outer` along z0..z1, with holes where buildings
+// stand (`lots`, in order along z). Each hole stops a little inside the walls, so that no
+// crack between a wall and the grass can open onto the hole.
+void grass(MeshBuilder& b, int side, float inner, float outer, float z0, float z1,
+           const std::vector<Lot>& lots) {
+    constexpr float kUnderWall = 0.1f;
+    const float s = static_cast<float>(side);
+    auto strip = [&](float a, float c, float za, float zb) {
+        if (c > a && zb > za) flat(b, s > 0 ? a : -c, s > 0 ? c : -a, za, zb, 0.0f, kGrass);
+    };
+    float z = z0;
+    for (const Lot& lot : lots) {
+        const float h0 = lot.z0 + kUnderWall, h1 = lot.z1 - kUnderWall;
+        if (lot.side != side || h1 <= z || h0 >= z1) continue;
+        const float a = std::max(h0, z), c = std::min(h1, z1);
+        strip(inner, outer, z, a);
+        strip(inner, lot.front + kUnderWall, a, c);
+        strip(lot.front + lot.depth - kUnderWall, outer, a, c);
+        z = c;
+    }
+    strip(inner, outer, z, z1);
+}
+
+std::shared_ptr<Mesh> buildGround(const std::vector<SideRoad>& roads,
+                                  const std::vector<Lot>& lots) {
     auto mesh = std::make_shared<Mesh>();
     MeshBuilder b(*mesh);
     const float L = kCityTileLength, W = 70.0f;
     // Every part of the ground is drawn once: the grass only where the road, the sidewalks,
-    // the lawn strip and the side roads leave it showing.
+    // the lawn strip, the side roads and the buildings leave it showing (a software
+    // rasterizer pays for a hidden pixel nearly what it pays for a shown one).
     constexpr float kLawnWidth = 1.6f;
-    for (int side : {-1, 1}) {
-        float s = static_cast<float>(side);
-        float x0 = kSidewalkOuter + kLawnWidth;
+    for (int side : {-1, 1})
         for (auto [z0, z1] : freeSpans(roads, side, kSideRoadHalfWidth))
-            flat(b, s > 0 ? x0 : -W, s > 0 ? W : -x0, z0, z1, 0.0f, kGrass);
-    }
+            grass(b, side, kSidewalkOuter + kLawnWidth, W, z0, z1, lots);
     flat(b, -kRoadHalfWidth, kRoadHalfWidth, 0, L, 0.02f, kAsphalt);
 
     // Markings: a dashed centre line, solid edge lines broken at the side roads. The dash
@@ -157,8 +185,8 @@ std::shared_ptr<Mesh> buildGround(const std::vector<SideRoad>& roads) {
 // --- Buildings ---------------------------------------------------------------------------
 
 // A building whose road-facing wall is at x = `front` (its back toward side·∞), along z0..z1.
-void building(MeshBuilder& b, engine::RandomStream& dice, int side, float front, float depth,
-              float z0, float z1) {
+Lot building(MeshBuilder& b, engine::RandomStream& dice, int side, float front, float depth,
+             float z0, float z1) {
     float s = static_cast<float>(side);
     Color wall = Color::hex(pick(dice, kWalls));
     Color trim = shade(wall, 0.78f);
@@ -170,7 +198,8 @@ void building(MeshBuilder& b, engine::RandomStream& dice, int side, float front,
     float xIn = s * front, xOut = s * (front + depth);
     float cx = (xIn + xOut) * 0.5f, cz = (z0 + z1) * 0.5f, len = z1 - z0;
 
-    b.box({cx, h * 0.5f, cz}, {depth, h, len}, wall);
+    // The wall's top lies under the roof ledge, its bottom on the ground: neither is ever seen.
+    b.box({cx, h * 0.5f, cz}, {depth, h, len}, wall, kBoxAll & ~(kBoxTop | kBoxBottom));
     b.box({cx, h + 0.25f, cz}, {depth + 0.5f, 0.5f, len + 0.5f}, trim);  // roof ledge
     if (dice.below(3) == 0)  // a rooftop box: water tank or plant room
         b.box({cx + s * depth * 0.15f, h + 1.2f, cz},
@@ -209,9 +238,12 @@ void building(MeshBuilder& b, engine::RandomStream& dice, int side, float front,
         float lo = std::min(xa, xb), hi = std::max(xa, xb);
         b.quad({hi, y0, zf}, {lo, y0, zf}, {lo, y0 + 1.6f, zf}, {hi, y0 + 1.6f, zf}, glass);
     }
+    return {side, front, depth, z0, z1};
 }
 
-std::shared_ptr<Mesh> buildBuildings(int tile, const std::vector<SideRoad>& roads) {
+std::shared_ptr<Mesh> buildBuildings(int tile, const std::vector<SideRoad>& roads,
+                                     std::vector<Lot>& lots) {
+    lots.clear();
     auto mesh = std::make_shared<Mesh>();
     MeshBuilder b(*mesh);
     engine::RandomStream dice(static_cast<uint32_t>(tile) * 7919u);
@@ -223,8 +255,8 @@ std::shared_ptr<Mesh> buildBuildings(int tile, const std::vector<SideRoad>& road
                 if (c - z - len < 5.0f) len = c - z;  // no slivers at the end of a block
                 float gap = dice.below(4) == 0 ? 2.0f : 0.3f;
                 float front = kSidewalkOuter + 1.6f + dice.range(0.0f, 1.5f);
-                building(b, dice, side, front, dice.range(9.0f, 16.0f), z + gap * 0.5f,
-                         z + len - gap * 0.5f);
+                lots.push_back(building(b, dice, side, front, dice.range(9.0f, 16.0f),
+                                        z + gap * 0.5f, z + len - gap * 0.5f));
                 z += len;
             }
         }
@@ -308,14 +340,17 @@ std::shared_ptr<Mesh> buildProps(int tile, const std::vector<SideRoad>& roads) {
 MeshPtr cityMesh(int tile, CityLayer layer, const std::vector<SideRoad>& sideRoads) {
     if (tile < 1 || tile > kCityTileCount) return nullptr;
     static std::array<std::array<MeshPtr, kCityLayerCount>, kCityTileCount> cache;
-    MeshPtr& slot = cache[static_cast<size_t>(tile - 1)][static_cast<size_t>(layer)];
+    static std::array<std::vector<Lot>, kCityTileCount> lots;
+    auto& slots = cache[static_cast<size_t>(tile - 1)];
+    MeshPtr& slot = slots[static_cast<size_t>(layer)];
     if (!slot) {
         switch (layer) {
             case CityLayer::Ground:
-                slot = buildGround(sideRoads);
+                cityMesh(tile, CityLayer::Buildings, sideRoads);  // the ground needs its lots
+                slot = buildGround(sideRoads, lots[static_cast<size_t>(tile - 1)]);
                 break;
             case CityLayer::Buildings:
-                slot = buildBuildings(tile, sideRoads);
+                slot = buildBuildings(tile, sideRoads, lots[static_cast<size_t>(tile - 1)]);
                 break;
             case CityLayer::Props:
                 slot = buildProps(tile, sideRoads);
@@ -327,14 +362,16 @@ MeshPtr cityMesh(int tile, CityLayer layer, const std::vector<SideRoad>& sideRoa
 
 MeshPtr approachMesh(CityLayer layer) {
     static std::array<MeshPtr, kCityLayerCount> cache;
+    static std::vector<Lot> lots;
     MeshPtr& slot = cache[static_cast<size_t>(layer)];
     if (!slot) {
         switch (layer) {
             case CityLayer::Ground:
-                slot = buildGround({});
+                approachMesh(CityLayer::Buildings);  // the ground needs its lots
+                slot = buildGround({}, lots);
                 break;
             case CityLayer::Buildings:
-                slot = buildBuildings(1, {});
+                slot = buildBuildings(1, {}, lots);
                 break;
             case CityLayer::Props:
                 slot = buildProps(1, {});

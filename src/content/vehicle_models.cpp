@@ -47,7 +47,9 @@ void sedan(MeshBuilder& b, Vec3 size, const Livery& l) {
     const Color body = l.body, roof = l.roof;
     float hw = size.x * 0.5f, hl = size.z * 0.5f;
     b.box({0, 0.55f, 0}, {size.x - 0.04f, 0.5f, size.z - 0.12f}, body);
-    b.taperedBox({0, 0.8f, -0.2f}, {size.x - 0.16f, 2.3f}, {size.x - 0.4f, 1.6f}, 0.6f, kGlass);
+    // The cabin's top lies under the roof, which is a little larger.
+    b.taperedBox({0, 0.8f, -0.2f}, {size.x - 0.16f, 2.3f}, {size.x - 0.4f, 1.6f}, 0.6f, kGlass, {},
+                 kBoxAll & ~kBoxTop);
     b.box({0, 1.44f, -0.2f}, {size.x - 0.36f, 0.08f, 1.64f}, roof);
     b.box({0, 0.32f, hl - 0.08f}, {size.x - 0.1f, 0.2f, 0.16f}, kTrim);
     b.box({0, 0.32f, -hl + 0.08f}, {size.x - 0.1f, 0.2f, 0.16f}, kTrim);

@@ -327,6 +327,7 @@ void UiMesh::cutByFill() {
         int page;
         UiFill fill;
         std::vector<size_t> pieces;
+        Piece bounds;  // of all its pieces
     };
     std::vector<Group> groups;
     size_t segmentStart = 0, layer = 0;
@@ -344,14 +345,21 @@ void UiMesh::cutByFill() {
                 break;
             }
             bool blocked = false;
-            for (size_t other : groups[g].pieces) blocked = blocked || overlap(p, pieces[other]);
+            if (overlap(p, groups[g].bounds))
+                for (size_t other : groups[g].pieces)
+                    blocked = blocked || overlap(p, pieces[other]);
             if (blocked) break;
         }
         if (!join) {
-            groups.push_back({p.page, p.fill, {}});
+            groups.push_back({p.page, p.fill, {}, p});
             join = &groups.back();
         }
         join->pieces.push_back(k);
+        Piece& b = join->bounds;
+        b.x0 = std::min(b.x0, p.x0);
+        b.y0 = std::min(b.y0, p.y0);
+        b.x1 = std::max(b.x1, p.x1);
+        b.y1 = std::max(b.y1, p.y1);
     }
     // The vertices again, batch by batch; a layer's place stays, as no piece crosses it.
     std::vector<UiVertex> ordered;

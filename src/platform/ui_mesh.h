@@ -1,7 +1,8 @@
 #pragma once
-// UiMesh: the triangles of every shown canvas, in draw order, cut into batches where the atlas
-// page changes (one draw call each). The order is the one the event system hit-tests by:
-// canvases by sorting order, then objects in hierarchy order, each before its children.
+// UiMesh: the triangles of every shown canvas, in draw order, cut into batches by atlas page
+// and fill (one draw call each). The order is the one the event system hit-tests by:
+// canvases by sorting order, then objects in hierarchy order, each before its children; a
+// piece is drawn earlier, with a batch of its kind, only past pieces it does not overlap.
 // Images draw their sprite (nine-sliced, filled horizontally, vertically or radially), texts
 // their coloured runs; an Animator's pulse, spin or bob moves its element and everything
 // inside it on top of the layout.
@@ -60,7 +61,7 @@ public:
     /// since the last build are packed first, drawn or not, so they are uploaded ahead of use.
     void build(engine::Engine& engine, int width, int height);
     const std::vector<UiVertex>& vertices() const { return vertices_; }
-    /// The vertices in draw order, cut where the atlas page or the fill changes.
+    /// The vertices in draw order, a batch for each run of one atlas page and fill.
     const std::vector<UiBatch>& batches() const { return batches_; }
     /// Quads (or quad-equivalents) built by the last build().
     int quads() const { return static_cast<int>(vertices_.size() / 6); }

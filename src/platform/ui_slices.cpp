@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/render/sprite_art.h"
 
@@ -48,39 +49,55 @@ Fit fit(const engine::SpritePixels& px, float x0, float x1, float y0, float y1) 
         out.kind = SliceCell::Kind::Empty;
         return out;
     }
-    // Least squares on a full grid: the two slopes are independent of each other.
+    // Least squares on a full grid: the two slopes are independent of each other. Sums by
+    // the row, all four channels in one pass.
     const float nx = static_cast<float>(i1 - i0 + 1), ny = static_cast<float>(j1 - j0 + 1);
     const float mx = (static_cast<float>(i0) + static_cast<float>(i1)) * 0.5f;
     const float my = (static_cast<float>(j0) + static_cast<float>(j1)) * 0.5f;
-    const float sxx = ny * nx * (nx * nx - 1) / 12, syy = nx * ny * (ny * ny - 1) / 12;
-    for (int k = 0; k < 4; ++k) {
-        double sum = 0, sx = 0, sy = 0;
-        for (int j = j0; j <= j1; ++j)
-            for (int i = i0; i <= i1; ++i) {
-                const double v = texel(i, j)[k];
-                sum += v;
-                sx += v * (i - mx);
-                sy += v * (j - my);
+    const double sxx = ny * nx * (nx * nx - 1) / 12, syy = nx * ny * (ny * ny - 1) / 12;
+    double sum[4] = {}, sx[4] = {}, sy[4] = {};
+    for (int j = j0; j <= j1; ++j) {
+        int64_t row[4] = {}, rowByI[4] = {};
+        const uint8_t* t = texel(i0, j);
+        for (int i = i0; i <= i1; ++i, t += 4)
+            for (int k = 0; k < 4; ++k) {
+                row[k] += t[k];
+                rowByI[k] += static_cast<int64_t>(t[k]) * i;
             }
+        for (int k = 0; k < 4; ++k) {
+            sum[k] += static_cast<double>(row[k]);
+            sx[k] += static_cast<double>(rowByI[k]) - mx * static_cast<double>(row[k]);
+            sy[k] += (j - my) * static_cast<double>(row[k]);
+        }
+    }
+    const bool atEdgeX = x0 < 0.5f || x1 > static_cast<float>(px.width) - 0.5f;
+    const bool atEdgeY = y0 < 0.5f || y1 > static_cast<float>(px.height) - 0.5f;
+    for (int k = 0; k < 4; ++k) {
         Plane& p = out.channel[k];
-        p.a = static_cast<float>(sum / (nx * ny));
-        p.b = sxx > 0 ? static_cast<float>(sx / sxx) : 0;
-        p.c = syy > 0 ? static_cast<float>(sy / syy) : 0;
+        p.a = static_cast<float>(sum[k] / (nx * ny));
+        p.b = sxx > 0 ? static_cast<float>(sx[k] / sxx) : 0;
+        p.c = syy > 0 ? static_cast<float>(sy[k] / syy) : 0;
         p.mx = mx;
         p.my = my;
         // Within half a texel of the sprite's edge filtering holds the edge's colour, where
         // the plane would go on sloping.
-        if ((x0 < 0.5f || x1 > static_cast<float>(px.width) - 0.5f) &&
-            std::abs(p.b) * 0.5f > kTolerance)
+        if ((atEdgeX && std::abs(p.b) * 0.5f > kTolerance) ||
+            (atEdgeY && std::abs(p.c) * 0.5f > kTolerance))
             return out;
-        if ((y0 < 0.5f || y1 > static_cast<float>(px.height) - 0.5f) &&
-            std::abs(p.c) * 0.5f > kTolerance)
-            return out;
-        for (int j = j0; j <= j1; ++j)
-            for (int i = i0; i <= i1; ++i)
-                if (std::abs(p.at(static_cast<float>(i), static_cast<float>(j)) - texel(i, j)[k]) >
-                    kTolerance)
-                    return out;
+    }
+    for (int j = j0; j <= j1; ++j) {
+        float at[4];
+        for (int k = 0; k < 4; ++k)
+            at[k] = out.channel[k].at(static_cast<float>(i0), static_cast<float>(j));
+        const uint8_t* t = texel(i0, j);
+        for (int i = i0; i <= i1; ++i, t += 4) {
+            float worst = 0;
+            for (int k = 0; k < 4; ++k) {
+                worst = std::max(worst, std::abs(at[k] - t[k]));
+                at[k] += out.channel[k].b;
+            }
+            if (worst > kTolerance) return out;
+        }
     }
     out.kind = SliceCell::Kind::Flat;
     return out;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <set>
 #include <string>
@@ -173,6 +175,77 @@ TEST_F(Models, CityTilesShowScenerySparingTheirSideRoads) {
         for (size_t k = 2; k + 1 < z.size(); k += 2)
             EXPECT_NEAR(z[k] - z[k - 1], gap, 1e-3f) << path;
         EXPECT_NEAR(z.front() + content::kCityTileLength - z.back(), gap, 1e-3f) << path << " seam";
+    }
+}
+
+// Whether (x, z) lies inside the triangle's shadow on the ground.
+bool overTriangle(float x, float z, Vec3 a, Vec3 b, Vec3 c) {
+    auto edge = [&](Vec3 p, Vec3 q) { return (q.x - p.x) * (z - p.z) - (q.z - p.z) * (x - p.x); };
+    const float e0 = edge(a, b), e1 = edge(b, c), e2 = edge(c, a);
+    return (e0 >= 0 && e1 >= 0 && e2 >= 0) || (e0 <= 0 && e1 <= 0 && e2 <= 0);
+}
+
+// The upward faces of `m` lying at heights `low`..`high`.
+std::vector<std::array<Vec3, 3>> upwardFaces(const engine::Mesh& m, float low, float high) {
+    std::vector<std::array<Vec3, 3>> faces;
+    for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+        const auto& a = m.vertices[m.indices[i]];
+        if (a.normal.y < 0.99f || a.position.y < low || a.position.y > high) continue;
+        faces.push_back({a.position, m.vertices[m.indices[i + 1]].position,
+                         m.vertices[m.indices[i + 2]].position});
+    }
+    return faces;
+}
+
+TEST_F(Models, CityGrassCoversTheGroundBesideTheBuildingsButNotUnderThem) {
+    for (int n = 1; n <= content::kCityTileCount; ++n) {
+        const std::string path = "cityNew/" + std::to_string(n);
+        GameObject& tile = make(path);
+        auto meshOf = [&](const char* layer) -> const engine::Mesh& {
+            return *tile.transform()
+                        .find(layer)
+                        ->gameObject()
+                        .getComponent<engine::MeshRenderer>()
+                        ->mesh;
+        };
+        const auto grass = upwardFaces(meshOf("ground"), -0.001f, 0.001f);
+        const auto roofs = upwardFaces(meshOf("buildings"), 6.0f, 100.0f);  // above the awnings
+        auto over = [](const std::vector<std::array<Vec3, 3>>& faces, float x, float z) {
+            for (const auto& f : faces)
+                if (overTriangle(x, z, f[0], f[1], f[2])) return true;
+            return false;
+        };
+        std::vector<junctionManager*> junctions;
+        tile.getComponentsInChildren(junctions);
+        int underBuildings = 0;
+        for (float side : {-1.0f, 1.0f})
+            for (float x = content::kSidewalkOuter + 1.7f; x < 69.5f; x += 1.0f)
+                for (float z = 0.37f; z < content::kCityTileLength; z += 1.0f) {
+                    bool onSideRoad = false;
+                    for (junctionManager* j : junctions)
+                        onSideRoad = onSideRoad || ((j->transform().yaw() == 90) == (side > 0) &&
+                                                    std::abs(z - j->transform().localPosition().z) <
+                                                        content::kSideRoadHalfWidth + 0.5f);
+                    if (onSideRoad) continue;
+                    const float sx = side * x;
+                    const bool green = over(grass, sx, z), roofed = over(roofs, sx, z);
+                    ASSERT_TRUE(green || roofed) << path << ": bare ground at " << sx << ", " << z;
+                    // Well inside a building's walls (its roof, a rectangle, reaching 0.6 past
+                    // the point on every side), no grass is drawn that nobody sees.
+                    bool deepInside = false;
+                    for (const auto& f : roofs) {
+                        auto [lx, hx] = std::minmax({f[0].x, f[1].x, f[2].x});
+                        auto [lz, hz] = std::minmax({f[0].z, f[1].z, f[2].z});
+                        deepInside = deepInside || (sx > lx + 0.6f && sx < hx - 0.6f &&
+                                                    z > lz + 0.6f && z < hz - 0.6f);
+                    }
+                    if (deepInside) {
+                        ++underBuildings;
+                        EXPECT_FALSE(green)
+                            << path << ": grass under a building at " << sx << ", " << z;
+                    }
+                }
+        EXPECT_GT(underBuildings, 100) << path;
     }
 }
 

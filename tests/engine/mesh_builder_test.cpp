@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -116,6 +117,33 @@ TEST(MeshBuilder, PosePlacesPartsAndAMirrorKeepsThemFacingOut) {
         EXPECT_NEAR(mid.x, centre.x, 1e-4f) << c.name;
         EXPECT_NEAR(mid.y, centre.y, 1e-4f) << c.name;
         EXPECT_NEAR(mid.z, centre.z, 1e-4f) << c.name;
+    }
+}
+
+TEST(MeshBuilder, ABoxLeavesOutTheFacesItIsToldTo) {
+    struct Case {
+        unsigned faces;
+        std::vector<Vec3> normals;  // of the faces kept
+    } cases[] = {
+        {engine::kBoxAll & ~engine::kBoxTop,
+         {{0, -1, 0}, {0, 0, 1}, {0, 0, -1}, {1, 0, 0}, {-1, 0, 0}}},
+        {engine::kBoxAll & ~(engine::kBoxTop | engine::kBoxBottom),
+         {{0, 0, 1}, {0, 0, -1}, {1, 0, 0}, {-1, 0, 0}}},
+        {engine::kBoxTop | engine::kBoxMinusX, {{0, 1, 0}, {-1, 0, 0}}},
+    };
+    for (const Case& c : cases) {
+        for (bool tapered : {false, true}) {
+            Mesh m;
+            MeshBuilder b(m);
+            if (tapered)
+                b.taperedBox({0, 0, 0}, {2, 2}, {2, 2}, 2, engine::Color::white(), {}, c.faces);
+            else
+                b.box({0, 1, 0}, {2, 2, 2}, engine::Color::white(), c.faces);
+            expectOutwardFlatFaces(m, {0, 1, 0}, "faces " + std::to_string(c.faces));
+            ASSERT_EQ(m.indices.size(), c.normals.size() * 6) << c.faces;
+            for (size_t i = 0; i < c.normals.size(); ++i)
+                EXPECT_EQ(m.vertices[m.indices[i * 6]].normal, c.normals[i]) << c.faces;
+        }
     }
 }
 

@@ -73,13 +73,13 @@ void MeshBuilder::quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Color ca, Color cb, Color
     emit(a, c, d, ca, cc, cd);
 }
 
-void MeshBuilder::box(Vec3 center, Vec3 size, Color color) {
+void MeshBuilder::box(Vec3 center, Vec3 size, Color color, unsigned faces) {
     taperedBox({center.x, center.y - size.y * 0.5f, center.z}, {size.x, size.z}, {size.x, size.z},
-               size.y, color);
+               size.y, color, {}, faces);
 }
 
 void MeshBuilder::taperedBox(Vec3 c, Vec2 bottom, Vec2 top, float height, Color color,
-                             Vec2 topShift) {
+                             Vec2 topShift, unsigned faces) {
     float bx = bottom.x * 0.5f, bz = bottom.y * 0.5f;
     float tx = top.x * 0.5f, tz = top.y * 0.5f;
     float y0 = c.y, y1 = c.y + height;
@@ -89,12 +89,12 @@ void MeshBuilder::taperedBox(Vec3 c, Vec2 bottom, Vec2 top, float height, Color 
         b3{c.x - bx, y0, c.z + bz};
     Vec3 t0{sx - tx, y1, sz - tz}, t1{sx + tx, y1, sz - tz}, t2{sx + tx, y1, sz + tz},
         t3{sx - tx, y1, sz + tz};
-    quad(t0, t3, t2, t1, color);  // top
-    quad(b0, b1, b2, b3, color);  // bottom
-    quad(b3, b2, t2, t3, color);  // +z
-    quad(b1, b0, t0, t1, color);  // -z
-    quad(b2, b1, t1, t2, color);  // +x
-    quad(b0, b3, t3, t0, color);  // -x
+    if (faces & kBoxTop) quad(t0, t3, t2, t1, color);
+    if (faces & kBoxBottom) quad(b0, b1, b2, b3, color);
+    if (faces & kBoxPlusZ) quad(b3, b2, t2, t3, color);
+    if (faces & kBoxMinusZ) quad(b1, b0, t0, t1, color);
+    if (faces & kBoxPlusX) quad(b2, b1, t1, t2, color);
+    if (faces & kBoxMinusX) quad(b0, b3, t3, t0, color);
 }
 
 void MeshBuilder::cylinder(Vec3 center, float radius, float length, Axis axis, Color side,

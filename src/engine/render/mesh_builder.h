@@ -39,6 +39,18 @@ struct Bounds {
 
 Bounds boundsOf(const Mesh& mesh);
 
+/// Faces of a box, to leave out one that another part always hides: a software rasterizer
+/// pays for a hidden pixel nearly what it pays for a shown one.
+enum BoxFace : unsigned {
+    kBoxTop = 1,
+    kBoxBottom = 2,
+    kBoxPlusZ = 4,
+    kBoxMinusZ = 8,
+    kBoxPlusX = 16,
+    kBoxMinusX = 32,
+    kBoxAll = 63,
+};
+
 class MeshBuilder {
 public:
     explicit MeshBuilder(Mesh& mesh) : mesh_(mesh) {}
@@ -53,12 +65,12 @@ public:
     void quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Color color);
     /// The same with a colour per corner, blended across the face.
     void quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Color ca, Color cb, Color cc, Color cd);
-    /// A box around `center`.
-    void box(Vec3 center, Vec3 size, Color color);
+    /// A box around `center`, with the `faces` given (`BoxFace` bits).
+    void box(Vec3 center, Vec3 size, Color color, unsigned faces = kBoxAll);
     /// A box whose top face differs from its bottom: `bottom` and `top` are x, z sizes, the
     /// top is shifted by `topShift` (x, z). A zero top depth makes a wedge.
     void taperedBox(Vec3 bottomCenter, Vec2 bottom, Vec2 top, float height, Color color,
-                    Vec2 topShift = {});
+                    Vec2 topShift = {}, unsigned faces = kBoxAll);
     /// A closed cylinder along `axis`, `length` long, centred on `center`.
     void cylinder(Vec3 center, float radius, float length, Axis axis, Color side, Color caps,
                   int segments = 12);
