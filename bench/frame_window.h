@@ -39,16 +39,25 @@ inline double processCpuMs() {
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
-/// The most memory this process has had resident so far, in MiB (0 when unknown).
-inline double peakResidentMib() {
+/// A line of this process's /proc status (`VmHWM`, `VmRSS`), in MiB (0 when unknown).
+inline double statusMib(const char* field) {
     std::FILE* f = std::fopen("/proc/self/status", "r");
     if (!f) return 0;
     char line[256];
+    const std::string format = std::string(field) + ": %lld kB";
     long long kb = 0;
     while (std::fgets(line, sizeof line, f))
-        if (std::sscanf(line, "VmHWM: %lld kB", &kb) == 1) break;
+        if (std::sscanf(line, format.c_str(), &kb) == 1) break;
     std::fclose(f);
     return static_cast<double>(kb) / 1024.0;
+}
+/// The most memory this process has had resident so far, in MiB (0 when unknown).
+inline double peakResidentMib() {
+    return statusMib("VmHWM");
+}
+/// The memory this process has resident now, in MiB (0 when unknown).
+inline double residentMib() {
+    return statusMib("VmRSS");
 }
 
 /// The value at fraction `p` (0..1) of the way through `v` sorted, to the nearest; 0 for none.

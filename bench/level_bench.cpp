@@ -171,6 +171,75 @@ void WholeLevelInAWindow(benchmark::State& state) {
 }
 BENCHMARK(WholeLevelInAWindow)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// A long session in the game's own window (540 × 960), as a player who leaves it running
+// would have it: a fresh launch from the loading screen, the home screen's pulse, the bot
+// playing level after level with their popups and adverts, every frame ticked, drawn and
+// swapped as fast as it goes (no pacing). The resident set (`VmRSS`) and the peak (`VmHWM`)
+// at frame 1,000, half way and at the end, with the interface atlas's texture rows and the
+// glyphs rasterized at shown sizes: the memory of a window must level off, not creep.
+void LongSessionInAWindow(benchmark::State& state) {
+    constexpr int kWindowW = 540, kWindowH = 960, kEarly = 1000;
+    const int64_t frames = state.range(0);
+    auto window = bench::openFrameWindow(state, kWindowW, kWindowH);
+    if (!window) return;
+    engine::NullLog log;
+    auto renderer = platform::Renderer::create(log);
+    if (!renderer) {
+        state.SkipWithError("the renderer did not build");
+        return;
+    }
+    const int w = window->drawableWidth(), h = window->drawableHeight();
+    double rssEarly = 0, rssMid = 0, rssEnd = 0;
+    auto sample = [&](const char* at, double& rss) {
+        const platform::AtlasUse use = renderer->atlasUse();
+        rss = bench::residentMib();
+        state.counters[std::string("rss_") + at + "_mib"] = rss;
+        state.counters[std::string("peak_") + at + "_mib"] = bench::peakResidentMib();
+        // Of the resident set: the heaps and the driver's textures, and the code paged in.
+        state.counters[std::string("anon_") + at + "_mib"] = bench::statusMib("RssAnon");
+        state.counters[std::string("files_") + at + "_mib"] = bench::statusMib("RssFile");
+        state.counters[std::string("atlas_rows_") + at] = use.rows;
+        state.counters[std::string("glyphs_") + at] = static_cast<double>(use.sizedGlyphs);
+        state.counters[std::string("steady_heights_") + at] = use.steadyHeights;
+    };
+    int levels = 0;
+    for (auto _ : state) {
+        engine::RecordingScreen screen(w, h);
+        engine::Engine engine({.log = &log, .screen = &screen});
+        engine::Random::initState(1);
+        adnet::AdNetwork::install(engine, {.seed = 1});
+        infoGetter::canGoNext = false;
+        content::registerAll(engine);
+        engine.sceneManager().loadSceneNow(content::kLoadingScene);
+        AutoPlayer bot;
+        bool held = false;
+        engine::Vec2 at{};
+        for (int64_t frame = 1; frame <= frames; ++frame) {
+            std::optional<engine::Vec2> tap = bot.decide(engine, frame);
+            bot.takeEvents();
+            if (held) engine.input().releaseAt(at);
+            held = false;
+            if (tap) {
+                at = {tap->x * static_cast<float>(w), (1 - tap->y) * static_cast<float>(h)};
+                engine.input().pressAt(at);
+                held = true;
+            }
+            engine.tick(kFrame);
+            renderer->draw(engine, w, h);
+            window->present();
+            if (frame == kEarly) sample("1k", rssEarly);
+            if (frame == frames / 2) sample("mid", rssMid);
+        }
+        sample("end", rssEnd);
+        levels = engine.sceneManager().loadCount(content::kGameScene);
+    }
+    state.counters["frames"] = static_cast<double>(frames);
+    state.counters["game_scene_loads"] = levels;
+    if (rssEarly > 0) state.counters["rss_end_over_1k"] = rssEnd / rssEarly;
+    state.SetLabel(window->driver());
+}
+BENCHMARK(LongSessionInAWindow)->Arg(60000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 // The two scene loads a player sees in a window (540 × 960, the game's own size): the loading
 // screen's frame into play, and the reload after the first level's end. Each frame is ticked,
 // drawn, shown and waited for; a load's frame is set against the median of the 30 frames on

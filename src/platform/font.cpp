@@ -134,6 +134,23 @@ size_t Font::sizedCount() const {
     return source_ ? source_->sized.size() : 0;
 }
 
+int Font::rasterHeight(float shown, bool scaling) {
+    if (!(shown >= kSmallestSized - 0.5f) || shown > kLargestSized + 0.5f) return 0;
+    const int exact = static_cast<int>(std::lround(shown));
+    if (!scaling) {
+        if (steady_[exact]) return exact;
+        if (steadyCount_ < kMostSteadyHeights) {
+            steady_[exact] = true;
+            ++steadyCount_;
+            return exact;
+        }
+    }
+    // Step k is kSmallestSized * 2^(k / 4), rounded up: never enlarged, at most 19 % shrunk.
+    const float k = std::ceil(4.0f * std::log2(shown / kSmallestSized) - 1e-4f);
+    const float step = std::ceil(kSmallestSized * std::exp2(std::max(k, 0.0f) / 4.0f) - 1e-3f);
+    return std::min(static_cast<int>(step), kLargestSized);
+}
+
 const SizedGlyph* Font::sized(char32_t cp, int pixelHeight, engine::Log& log) {
     if (!source_ || pixelHeight < kSmallestSized || pixelHeight > kLargestSized) return nullptr;
     const size_t i = indexOf(cp);

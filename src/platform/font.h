@@ -63,6 +63,15 @@ public:
     const SizedGlyph* sized(char32_t codePoint, int pixelHeight, engine::Log& log);
     /// Sizes sized() rasterizes at.
     static constexpr int kSmallestSized = 4, kLargestSized = 160;
+    /// The pixel height to rasterize text `shown` pixels tall at, 0 when out of range. Steady
+    /// text gets its own height (rounded) while the font has taken few heights; text whose size
+    /// animates, or a new height once many are taken, gets the nearest step at or above it of a
+    /// short ladder (four steps an octave), drawn scaled down: an animation adds no new sizes.
+    int rasterHeight(float shown, bool scaling);
+    /// Steady heights rasterHeight() gives as they are; past them, new ones take the ladder.
+    static constexpr int kMostSteadyHeights = 24;
+    /// Heights rasterHeight() has given steady text as they are.
+    int steadyHeights() const { return steadyCount_; }
     /// Glyphs sized() has rasterized (each size of each glyph counts once).
     size_t sizedCount() const;
 
@@ -81,6 +90,8 @@ private:
     std::vector<Glyph> glyphs_;         // index: code point - first
     std::vector<AtlasRegion> regions_;  // width 0 until packed
     std::vector<bool> tried_;
+    std::vector<bool> steady_ = std::vector<bool>(kLargestSized + 1);  // heights given as they are
+    int steadyCount_ = 0;
     float lineHeight_ = 0, ascent_ = 0;
     std::unique_ptr<Source> source_;  // the font file, for every glyph's picture
 };

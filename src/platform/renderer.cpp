@@ -153,6 +153,19 @@ bool Renderer::hasFont() const {
     return impl_->regular != nullptr;
 }
 
+AtlasUse Renderer::atlasUse() const {
+    const Impl& r = *impl_;
+    AtlasUse use;
+    use.pages = r.atlas.pageCount();
+    for (int page = 0; page < use.pages; ++page) use.rows += r.atlas.pageHeight(page);
+    for (const Font* font : {r.regular.get(), r.bold.get()})
+        if (font) {
+            use.sizedGlyphs += font->sizedCount();
+            use.steadyHeights = std::max(use.steadyHeights, font->steadyHeights());
+        }
+    return use;
+}
+
 std::vector<uint8_t> readPixels(int width, int height) {
     std::vector<uint8_t> rows(static_cast<size_t>(width) * height * 4);
     if (rows.empty()) return rows;

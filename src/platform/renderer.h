@@ -42,6 +42,15 @@ struct FrameStats {
     int uiFallbacks = 0;
 };
 
+/// What the interface atlas holds: how much texture its pages take, and how many glyphs were
+/// rasterized at the sizes text is shown at.
+struct AtlasUse {
+    int pages = 0;
+    int rows = 0;  ///< every page's texture rows together (each page is atlasPageSize wide)
+    size_t sizedGlyphs = 0;
+    int steadyHeights = 0;  ///< heights steady text took as they are, in the font with most
+};
+
 class Renderer {
 public:
     /// A renderer for the current context, or nullptr (logged) when its shaders fail.
@@ -63,6 +72,7 @@ public:
 
     /// Whether interface text can be drawn (a font was loaded).
     bool hasFont() const;
+    AtlasUse atlasUse() const;
 
     struct Impl;
 

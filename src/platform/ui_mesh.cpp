@@ -59,10 +59,11 @@ struct Item {
     const engine::Canvas* canvas;
     Affine effect;
     float opacity;  // an entering fade of it or of a parent
+    bool scaling;   // a pulse or a pop of it or of a parent changes its size now
 };
 
 void collect(const engine::GameObject& o, const engine::Canvas* canvas, Affine effect,
-             float opacity, int w, int h, std::vector<Item>& out) {
+             float opacity, bool scaling, int w, int h, std::vector<Item>& out) {
     if (!o.activeSelf()) return;
     if (const auto* own = o.getComponent<engine::Canvas>()) canvas = own;
     if (canvas) {
@@ -73,11 +74,12 @@ void collect(const engine::GameObject& o, const engine::Canvas* canvas, Affine e
             Vec2 pivot{r.x + r.width * rt->pivot().x, r.y + r.height * rt->pivot().y};
             effect = effect.after(effectOf(*an, pivot));
             opacity *= an->fade();
+            scaling = scaling || an->scaling();
         }
-        out.push_back({&o, canvas, effect, opacity});
+        out.push_back({&o, canvas, effect, opacity, scaling});
     }
     for (const engine::Transform* child : o.transform().children())
-        collect(child->gameObject(), canvas, effect, opacity, w, h, out);
+        collect(child->gameObject(), canvas, effect, opacity, scaling, w, h, out);
 }
 
 uint8_t channel(float v) {
@@ -210,7 +212,7 @@ void UiMesh::build(engine::Engine& engine, int width, int height) {
     for (; packedUpTo_ < painted.size(); ++packedUpTo_) sprite(engine, painted[packedUpTo_]);
     std::vector<Item> items;
     for (const engine::GameObject* root : engine.scene().roots())
-        collect(*root, nullptr, {}, 1.0f, width, height, items);
+        collect(*root, nullptr, {}, 1.0f, false, width, height, items);
     std::stable_sort(items.begin(), items.end(), [](const Item& x, const Item& y) {
         return x.canvas->sortingOrder < y.canvas->sortingOrder;
     });
@@ -237,7 +239,7 @@ void UiMesh::build(engine::Engine& engine, int width, int height) {
                           channel(col.g), channel(col.b), channel(col.a * opacity_)};
                 addImage(engine, *image, rect, b);
             } else if (auto* text = dynamic_cast<const engine::Text*>(graphic)) {
-                addText(*text, rect, toScreen, engine.log());
+                addText(*text, rect, toScreen, item.scaling, engine.log());
             }
         }
         addParticleLayer(*item.object, toScreen);
@@ -520,7 +522,8 @@ void UiMesh::addSliced(const CachedSprite& sprite, Rect r, Builder& b) {
     if (vertices_.size() > plainFrom) plainRuns_.emplace_back(plainFrom, vertices_.size());
 }
 
-void UiMesh::addText(const engine::Text& text, Rect r, const Affine& toScreen, engine::Log& log) {
+void UiMesh::addText(const engine::Text& text, Rect r, const Affine& toScreen, bool scaling,
+                     engine::Log& log) {
     Font* font = text.bold ? bold_ : regular_;
     if (!font || text.fontSize <= 0) return;
     const float s = text.fontSize / Font::kBakeSize;
@@ -558,12 +561,16 @@ void UiMesh::addText(const engine::Text& text, Rect r, const Affine& toScreen, e
         }
     }
 
-    // On the screen unrotated and unskewed, the glyphs are drawn at the pixel height the
-    // text takes there; turned (a spin), the baked ones are scaled as before.
+    // On the screen unrotated and unskewed, the glyphs are drawn rasterized near the pixel
+    // height the text takes there: steady text at that very height, set on whole pixels;
+    // text whose size animates from a few heights, scaled to the size of the moment and not
+    // snapped, so it grows smoothly. Turned (a spin), the baked ones are scaled as before.
     const bool screenAligned =
         toScreen.b == 0 && toScreen.c == 0 && toScreen.a > 0 && toScreen.a == toScreen.d;
-    const int pixelHeight =
-        screenAligned ? static_cast<int>(std::lround(text.fontSize * toScreen.a)) : 0;
+    const float shown = screenAligned ? text.fontSize * toScreen.a : 0;
+    const int pixelHeight = screenAligned ? font->rasterHeight(shown, scaling) : 0;
+    const bool snapped = !scaling && pixelHeight == static_cast<int>(std::lround(shown));
+    const float k = snapped || pixelHeight <= 0 ? 1 : shown / static_cast<float>(pixelHeight);
 
     const float lineHeight = font->lineHeight() * s, ascent = font->ascent() * s;
     const float block = lineHeight * static_cast<float>(lines.size());
@@ -588,16 +595,17 @@ void UiMesh::addText(const engine::Text& text, Rect r, const Affine& toScreen, e
                 if (const SizedGlyph* sg = font->sized(c.cp, pixelHeight, log)) {
                     if (sg->width > 0) {
                         usePage(sg->region.page);
-                        const Vec2 at = toScreen({pen, baseline});
-                        const float left = std::round(at.x) + static_cast<float>(sg->x0);
-                        const float top = std::round(at.y) - static_cast<float>(sg->y0);
+                        Vec2 at = toScreen({pen, baseline});
+                        if (snapped) at = {std::round(at.x), std::round(at.y)};
+                        const float left = at.x + static_cast<float>(sg->x0) * k;
+                        const float top = at.y - static_cast<float>(sg->y0) * k;
                         Builder b{vertices_,          {},
                                   channel(c.color.r), channel(c.color.g),
                                   channel(c.color.b), channel(c.color.a * opacity_)};
                         const AtlasRegion& reg = sg->region;
-                        b.quad(left, top - static_cast<float>(sg->height),
-                               left + static_cast<float>(sg->width), top, reg.x0, reg.x1, reg.y1,
-                               reg.y0);
+                        b.quad(left, top - static_cast<float>(sg->height) * k,
+                               left + static_cast<float>(sg->width) * k, top, reg.x0, reg.x1,
+                               reg.y1, reg.y0);
                     }
                     pen += g.advance * s;
                     continue;

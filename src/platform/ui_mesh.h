@@ -85,7 +85,7 @@ public:
 private:
     void addImage(engine::Engine& engine, const engine::Image& image, engine::Rect rect,
                   Builder& out);
-    void addText(const engine::Text& text, engine::Rect rect, const Affine& toScreen,
+    void addText(const engine::Text& text, engine::Rect rect, const Affine& toScreen, bool scaling,
                  engine::Log& log);
     void addParticleLayer(const engine::GameObject& object, const Affine& toScreen);
     struct CachedSprite {

@@ -5,16 +5,20 @@
 #include <stb_truetype.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "engine/ui/animator.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_world.h"
+#include "platform/font.h"
 #include "platform/gl_fixture.h"
 
 namespace {
@@ -31,8 +35,12 @@ struct Coverage {
 
 // The glyph as the font rasterizes it at `pixels` high.
 Coverage rasterized(const std::string& file, char32_t cp, float pixels) {
-    std::ifstream in(file, std::ios::binary);
-    std::vector<unsigned char> ttf((std::istreambuf_iterator<char>(in)), {});
+    static std::map<std::string, std::vector<unsigned char>> read;
+    std::vector<unsigned char>& ttf = read[file];
+    if (ttf.empty()) {
+        std::ifstream in(file, std::ios::binary);
+        ttf.assign(std::istreambuf_iterator<char>(in), {});
+    }
     stbtt_fontinfo info;
     EXPECT_TRUE(stbtt_InitFont(&info, ttf.data(), 0));
     int w = 0, h = 0, xo = 0, yo = 0;
@@ -88,6 +96,88 @@ TEST_F(TextSharpness, SmallLabelsAreTheGlyphsRasterizedAtTheirShownSize) {
                                    << " px differs from the font's own rasterization";
         }
     }
+}
+
+// Columns and rows of the white ink on the blue back, where it is over `least` (its red):
+// {left, right, bottom, top}, -1 for none.
+std::array<int, 4> inkBox(const Frame& f, float least = 0.5f) {
+    std::array<int, 4> box{-1, -1, -1, -1};
+    for (int y = 0; y < f.height; ++y)
+        for (int x = 0; x < f.width; ++x)
+            if (f.at(x, y).r > least) {
+                if (box[0] < 0) box = {x, x, y, y};
+                box = {std::min(box[0], x), std::max(box[1], x), std::min(box[2], y),
+                       std::max(box[3], y)};
+            }
+    return box;
+}
+
+struct TextSizes : platform::testing::DrawingTest {
+    engine::Text* label = nullptr;
+    void SetUp() override {
+        DrawingTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        ASSERT_TRUE(renderer->hasFont()) << "the deps script installs the font";
+        engine::GameObject& canvas = world.canvas("c");
+        world.element("back", canvas, {0, 0, 1080, 1920})
+            .gameObject()
+            .addComponent<engine::Image>()
+            .setColor({0, 0, 1, 1});
+        label = &world.element("label", canvas, {40, 700, 1000, 500})
+                     .gameObject()
+                     .addComponent<engine::Text>();
+        label->setColor(engine::Color::white());
+        label->align = engine::TextAlign::Left;
+        label->setText("H");
+    }
+};
+
+// A pulse or a pop sweeps the label through some fifteen pixel heights (51 to 66 on the
+// frame): it is drawn from the few heights of the ladder the sweep crosses, and its ink still
+// follows the animation's scale, smoothly.
+TEST_F(TextSizes, TextWhoseSizeAnimatesIsDrawnFromAFewHeightsAtItsSizeOfTheMoment) {
+    label->fontSize = 600;  // 60 px on this frame
+    const auto steady = inkBox(draw());
+    ASSERT_GE(steady[0], 0);
+    const int steadyWidth = steady[1] - steady[0] + 1;
+    const size_t before = renderer->atlasUse().sizedGlyphs;
+    auto& animator = label->gameObject().addComponent<engine::Animator>();
+    for (engine::AnimatorClip clip : {engine::AnimatorClip::Pulse, engine::AnimatorClip::PopIn}) {
+        SCOPED_TRACE(clip == engine::AnimatorClip::Pulse ? "pulse" : "pop");
+        animator.clip = clip;
+        animator.speed = 0.5f;
+        animator.setEnabled(false);
+        animator.setEnabled(true);  // a pop starts over
+        for (int frame = 0; frame < 120; ++frame) {
+            world.engine.tick(1.0f / 60.0f);
+            const float scale = animator.pulseScale() * animator.popScale();
+            const Frame f = draw();
+            if (animator.fade() < 0.3f) continue;  // a pop's first frames are next to clear
+            const auto box = inkBox(f, 0.5f * animator.fade());
+            ASSERT_GE(box[0], 0) << "frame " << frame;
+            EXPECT_NEAR(box[1] - box[0] + 1, steadyWidth * scale, 2.0f) << "frame " << frame;
+            EXPECT_NEAR(box[0], steady[0], 1.5f) << "grows about its pivot, frame " << frame;
+        }
+        // At most three heights: 54, 64 and 77 px.
+        EXPECT_LE(renderer->atlasUse().sizedGlyphs, before + 3);
+    }
+}
+
+// A label resized to every height from 4 to 150 px: the first few heights are rasterized as
+// they are, later ones come from the ladder, so the glyphs stay few.
+TEST_F(TextSizes, ManySteadySizesLeaveTheGlyphCountBounded) {
+    const std::string font = platform::RendererOptions{}.font.string();
+    for (int px = 4; px <= 150; ++px) {
+        label->fontSize = static_cast<float>(px) * 10;
+        const auto box = inkBox(draw(), 0.2f);
+        ASSERT_GE(box[0], 0) << px << " px";
+        // As tall as the font's own "H" of that height, whichever picture draws it.
+        EXPECT_NEAR(box[3] - box[2] + 1, rasterized(font, U'H', static_cast<float>(px)).height,
+                    1.5f)
+            << px << " px";
+    }
+    const size_t ladder = 22;  // steps from 4 to 160 px, four an octave
+    EXPECT_LE(renderer->atlasUse().sizedGlyphs, platform::Font::kMostSteadyHeights + ladder);
 }
 
 }  // namespace

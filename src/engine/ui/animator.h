@@ -31,6 +31,10 @@ public:
     /// Opacity of an entering fade or pop (0 growing to 1), else 1. Only what is drawn fades:
     /// colours, and so the rules' reading of a button's alpha, stay as they are.
     float fade() const;
+    /// Whether the effect changes the element's size now: a running pulse, a pop entering.
+    bool scaling() const {
+        return playing(AnimatorClip::Pulse) || (playing(AnimatorClip::PopIn) && phase_ < 1);
+    }
 
     void onEnable() override;
     void update() override;
