@@ -387,6 +387,9 @@ void UiMesh::addParticleLayer(const engine::GameObject& object, const Affine& to
 }
 
 void UiMesh::addImage(engine::Engine& engine, const engine::Image& image, Rect r, Builder& b) {
+    // An empty fill draws nothing, so its picture is not painted yet: a loading bar's first
+    // frame shows sooner.
+    if (image.type == engine::ImageType::Filled && image.fillAmount() <= 0) return;
     const CachedSprite* cached = sprite(engine, image.sprite().name);
     const engine::SpritePixels* px = cached ? cached->pixels : nullptr;
     const AtlasRegion& reg = cached ? cached->region : atlas_.white();

@@ -203,6 +203,30 @@ TEST_F(Drawing, FilledImagesShowOnlyTheirShare) {
     }
 }
 
+// An empty fill (a loading bar at its start) has nothing to show: its picture waits until
+// the fill has a share, and then it is painted and drawn.
+TEST_F(Drawing, AnEmptyFillPaintsNoPictureUntilItHasAShare) {
+    world.engine.spriteArt().add("test/fill", [] {
+        engine::SpritePixels p{4, 4, {}, 0};
+        for (int i = 0; i < 16; ++i) p.rgba.insert(p.rgba.end(), {230, 20, 20, 255});
+        return p;
+    });
+    engine::GameObject& canvas = world.canvas("c");
+    engine::Image& img = panel(canvas, {0, 0, 1080, 1920}, Color::white());
+    img.setSprite({"test/fill"});
+    img.type = engine::ImageType::Filled;
+    img.fillMethod = engine::FillMethod::Horizontal;
+    img.setFillAmount(0);
+    Frame empty = draw();
+    EXPECT_TRUE(world.engine.spriteArt().painted().empty());
+    EXPECT_FALSE(mostlyRed(empty.mean(0.05f, 0.4f, 0.15f, 0.6f)));
+    img.setFillAmount(0.5f);
+    Frame half = draw();
+    EXPECT_EQ(world.engine.spriteArt().painted(), std::vector<std::string>{"test/fill"});
+    EXPECT_TRUE(mostlyRed(half.mean(0.05f, 0.4f, 0.15f, 0.6f)));
+    EXPECT_FALSE(mostlyRed(half.mean(0.85f, 0.4f, 0.95f, 0.6f)));
+}
+
 TEST_F(Drawing, SpritesDrawUprightAndUnknownOnesAsPlainColour) {
     // Rows from the top: red over blue.
     world.engine.spriteArt().add("test/halves", [] {
