@@ -120,6 +120,10 @@ std::shared_ptr<Mesh> buildGround(const std::vector<SideRoad>& roads,
     // the lawn strip, the side roads and the buildings leave it showing (a software
     // rasterizer pays for a hidden pixel nearly what it pays for a shown one).
     constexpr float kLawnWidth = 1.6f;
+    // What lies on the ground never shows its underside.
+    auto laid = [&b](Vec3 center, Vec3 size, Color color) {
+        b.box(center, size, color, kBoxAll & ~kBoxBottom);
+    };
     for (int side : {-1, 1})
         for (auto [z0, z1] : freeSpans(roads, side, kSideRoadHalfWidth))
             grass(b, side, kSidewalkOuter + kLawnWidth, W, z0, z1, lots);
@@ -131,12 +135,12 @@ std::shared_ptr<Mesh> buildGround(const std::vector<SideRoad>& roads,
     constexpr float kDashPeriod = kCityTileLength / kDashes, kDash = 3.0f;
     for (int i = 0; i < kDashes; ++i) {
         float z = (static_cast<float>(i) + 0.5f) * kDashPeriod;
-        b.box({0, 0.035f, z}, {0.18f, 0.02f, kDash}, kLine);
+        laid({0, 0.035f, z}, {0.18f, 0.02f, kDash}, kLine);
     }
     for (int side : {-1, 1}) {
         float x = static_cast<float>(side) * (kRoadHalfWidth - 0.3f);
         for (auto [z0, z1] : freeSpans(roads, side, kSideRoadHalfWidth + 0.4f))
-            b.box({x, 0.035f, (z0 + z1) * 0.5f}, {0.14f, 0.02f, z1 - z0}, kLine);
+            laid({x, 0.035f, (z0 + z1) * 0.5f}, {0.14f, 0.02f, z1 - z0}, kLine);
     }
 
     // Sidewalks with a curb, cut where a side road leaves.
@@ -145,18 +149,18 @@ std::shared_ptr<Mesh> buildGround(const std::vector<SideRoad>& roads,
         float inner = kRoadHalfWidth, outer = kSidewalkOuter;
         for (auto [z0, z1] : freeSpans(roads, side, kSideRoadHalfWidth)) {
             float mid = (z0 + z1) * 0.5f, len = z1 - z0;
-            b.box({s * (inner + 0.15f), 0.1f, mid}, {0.3f, 0.2f, len}, kCurb);
-            b.box({s * (inner + 0.3f + (outer - inner - 0.3f) * 0.5f), 0.09f, mid},
-                  {outer - inner - 0.3f, 0.18f, len}, kSidewalk);
+            laid({s * (inner + 0.15f), 0.1f, mid}, {0.3f, 0.2f, len}, kCurb);
+            laid({s * (inner + 0.3f + (outer - inner - 0.3f) * 0.5f), 0.09f, mid},
+                 {outer - inner - 0.3f, 0.18f, len}, kSidewalk);
             // Paving joints, one on the tile's first edge too so the slabs keep their size
             // across the seam.
             for (float z = z0 > 0.0f ? z0 + 2.0f : z0; z < z1 - 0.5f; z += 2.0f)
-                b.box({s * (inner + 0.3f + (outer - inner - 0.3f) * 0.5f), 0.185f, z},
-                      {outer - inner - 0.3f, 0.01f, 0.06f}, shade(kSidewalk, 0.9f));
+                laid({s * (inner + 0.3f + (outer - inner - 0.3f) * 0.5f), 0.185f, z},
+                     {outer - inner - 0.3f, 0.01f, 0.06f}, shade(kSidewalk, 0.9f));
         }
         // A strip of darker lawn along the buildings.
-        b.box({s * (outer + kLawnWidth * 0.5f), 0.01f, L * 0.5f}, {kLawnWidth, 0.02f, L},
-              kGrassDark);
+        laid({s * (outer + kLawnWidth * 0.5f), 0.01f, L * 0.5f}, {kLawnWidth, 0.02f, L},
+             kGrassDark);
     }
 
     for (const SideRoad& r : roads) {
@@ -167,17 +171,17 @@ std::shared_ptr<Mesh> buildGround(const std::vector<SideRoad>& roads,
         flat(b, xa, xb, z0, z1, 0.025f, kSideAsphalt);
         // Kerbs along the side road, a stop line and a zebra crossing at its mouth.
         for (float z : {z0 - 0.15f, z1 + 0.15f})
-            b.box({s * (kSidewalkOuter + (x1 - kSidewalkOuter) * 0.5f), 0.1f, z},
-                  {x1 - kSidewalkOuter, 0.2f, 0.3f}, kCurb);
+            laid({s * (kSidewalkOuter + (x1 - kSidewalkOuter) * 0.5f), 0.1f, z},
+                 {x1 - kSidewalkOuter, 0.2f, 0.3f}, kCurb);
         for (float z : {z0 - 0.15f, z1 + 0.15f})
-            b.box({s * (x0 + (kSidewalkOuter - x0) * 0.5f), 0.1f, z},
-                  {kSidewalkOuter - x0, 0.2f, 0.3f}, kCurb);
-        b.box({s * (x0 + 0.2f), 0.04f, r.z}, {0.3f, 0.02f, z1 - z0 - 0.4f}, kLine);
+            laid({s * (x0 + (kSidewalkOuter - x0) * 0.5f), 0.1f, z},
+                 {kSidewalkOuter - x0, 0.2f, 0.3f}, kCurb);
+        laid({s * (x0 + 0.2f), 0.04f, r.z}, {0.3f, 0.02f, z1 - z0 - 0.4f}, kLine);
         for (float z = z0 + 0.5f; z < z1 - 0.4f; z += 1.1f)
-            b.box({s * 9.5f, 0.04f, z + 0.3f}, {2.6f, 0.02f, 0.55f}, kLine);
+            laid({s * 9.5f, 0.04f, z + 0.3f}, {2.6f, 0.02f, 0.55f}, kLine);
         // A yellow centre line down the side road.
         for (float x = 13.0f; x < x1 - 2.0f; x += 5.0f)
-            b.box({s * (x + 1.25f), 0.04f, r.z}, {2.5f, 0.02f, 0.14f}, kYellowLine);
+            laid({s * (x + 1.25f), 0.04f, r.z}, {2.5f, 0.02f, 0.14f}, kYellowLine);
     }
     return mesh;
 }

@@ -1,10 +1,11 @@
 #pragma once
 // ProgramCache: linked shader programs saved as the driver's own binaries, so that a later
 // start links them without compiling. Each file holds one program, named by a hash of what it
-// was made from and for: its sources, the driver (vendor, renderer, version), the CPU count
-// and the rasterizer's thread count (a software driver's binaries depend on them) and the
-// cache's own format. A file that is missing, damaged, made for anything else or refused by
-// the driver is never used: the program is compiled from its sources and saved afresh.
+// was made from and for: its sources, the driver (vendor, renderer, version), the number of
+// CPUs the process may run on and the rasterizer's thread count (a software driver's binaries
+// depend on them) and the cache's own format. A file that is missing, damaged, made for anything
+// else or refused by the driver is never used: the program is compiled from its sources and saved
+// afresh.
 //
 // Optional by design: a driver that offers no binary format (WebGL has none) or an empty
 // folder gives a cache that never holds anything, and every program is compiled.

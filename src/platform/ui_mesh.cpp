@@ -387,6 +387,9 @@ void UiMesh::addParticleLayer(const engine::GameObject& object, const Affine& to
 }
 
 void UiMesh::addImage(engine::Engine& engine, const engine::Image& image, Rect r, Builder& b) {
+    // An empty fill draws nothing, so its picture is not painted yet: a loading bar's first
+    // frame shows sooner.
+    if (image.type == engine::ImageType::Filled && image.fillAmount() <= 0) return;
     const CachedSprite* cached = sprite(engine, image.sprite().name);
     const engine::SpritePixels* px = cached ? cached->pixels : nullptr;
     const AtlasRegion& reg = cached ? cached->region : atlas_.white();
@@ -488,20 +491,16 @@ void UiMesh::addSliced(const CachedSprite& sprite, Rect r, Builder& b) {
     const float border = static_cast<float>(px.border);
     const float fit = std::min({1.0f, r.width / (2 * border), r.height / (2 * border)});
     const float bx = border * fit, by = border * fit;
-    // Sprite pixels to canvas units, across: the borders keep their scale, the face stretches.
+    // Sprite pixels to canvas units. Every cut lies in a border, which keeps its scale: the
+    // face between stretches.
     auto screenX = [&](float t) {
         if (t <= plan.borderX) return r.x + t / plan.borderX * bx;
-        if (t >= w - plan.borderX) return r.x + r.width - (w - t) / plan.borderX * bx;
-        const float face = w - 2 * plan.borderX;
-        return r.x + bx + (t - plan.borderX) / face * (r.width - 2 * bx);
+        return r.x + r.width - (w - t) / plan.borderX * bx;
     };
     // Down, from the top row to the bottom of the rectangle.
     auto screenY = [&](float t) {
-        const float top = r.y + r.height;
-        if (t <= plan.borderY) return top - t / plan.borderY * by;
-        if (t >= h - plan.borderY) return r.y + (h - t) / plan.borderY * by;
-        const float face = h - 2 * plan.borderY;
-        return top - by - (t - plan.borderY) / face * (r.height - 2 * by);
+        if (t <= plan.borderY) return r.y + r.height - t / plan.borderY * by;
+        return r.y + (h - t) / plan.borderY * by;
     };
     auto u = [&](float t) { return reg.x0 + t / w * (reg.x1 - reg.x0); };
     auto v = [&](float t) { return reg.y0 + t / h * (reg.y1 - reg.y0); };

@@ -26,7 +26,8 @@ struct SliceCell {
 };
 
 struct SlicePlan {
-    /// Cuts in sprite pixels: xs from the left, ys from the top, ascending, from 0 to the size.
+    /// Cuts in sprite pixels: xs from the left, ys from the top, ascending, from 0 to the size,
+    /// every one within a border (the face between is one cell across and one down).
     std::vector<float> xs, ys;
     /// The border as drawn, at most half the sprite, across and down.
     float borderX = 0, borderY = 0;

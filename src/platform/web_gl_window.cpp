@@ -25,6 +25,9 @@ std::unique_ptr<GlWindow> GlWindow::open(const Options& options, std::string& er
     // Not kept once shown: keeping it costs a phone a copy of the whole frame every frame. A
     // screenshot is read in the frame that drew it.
     a.preserveDrawingBuffer = false;
+    // The renderer asks for no extension; turning every one on is a round trip to the
+    // browser's GPU process each, 50 ms of the first frame.
+    a.enableExtensionsByDefault = false;
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE ctx = emscripten_webgl_create_context(kCanvas, &a);
     if (ctx <= 0) {
         error = "no WebGL 2 in this browser";

@@ -14,12 +14,11 @@ using engine::Mesh;
 using engine::MeshBuilder;
 using engine::Vec3;
 
-// Every triangle's vertices are its own, carry its face normal, and that normal points away
-// from `inside` (true of any convex part).
+// Every triangle's vertices carry its face normal (so a vertex two triangles share is on one
+// flat face), and that normal points away from `inside` (true of any convex part).
 void expectOutwardFlatFaces(const Mesh& m, Vec3 inside, const std::string& what) {
     ASSERT_FALSE(m.indices.empty()) << what;
     ASSERT_EQ(m.indices.size() % 3, 0u) << what;
-    ASSERT_EQ(m.vertices.size(), m.indices.size()) << what << ": vertices shared between faces";
     for (size_t i = 0; i < m.indices.size(); i += 3) {
         const auto& a = m.vertices[m.indices[i]];
         const auto& b = m.vertices[m.indices[i + 1]];
@@ -172,8 +171,42 @@ TEST(MeshBuilder, CornerColoursBlendAcrossAQuad) {
     MeshBuilder b(m);
     const engine::Color top = engine::Color::hex(0x0000FF), bottom = engine::Color::hex(0xFF0000);
     b.quad({0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, bottom, bottom, top, top);
-    ASSERT_EQ(m.vertices.size(), 6u);
+    ASSERT_EQ(m.vertices.size(), 4u) << "a flat quad's triangles share their diagonal";
     for (const auto& v : m.vertices) EXPECT_EQ(v.color, v.position.y > 0.5f ? top : bottom);
+    expectOutwardFlatFaces(m, {0.5f, 0.5f, -1}, "flat quad");
+}
+
+TEST(MeshBuilder, AQuadSharesCornersOnlyWhereItsTrianglesAgree) {
+    const engine::Color red = engine::Color::hex(0xFF0000), blue = engine::Color::hex(0x0000FF);
+    struct Case {
+        const char* name;
+        Vec3 d;             // the fourth corner
+        engine::Pose pose;  // where it is built
+        size_t vertices;
+    } cases[] = {
+        {"flat", {0, 1, 0}, {}, 4},
+        {"bent: two faces", {0, 1, 1}, {}, 6},
+        {"flat, mirrored", {0, 1, 0}, {{}, {}, {-1, 1, 1}}, 4},
+    };
+    for (const Case& c : cases) {
+        Mesh m;
+        MeshBuilder b(m);
+        b.setPose(c.pose);
+        b.quad({0, 0, 0}, {1, 0, 0}, {1, 1, 0}, c.d, red, red, blue, blue);
+        EXPECT_EQ(m.vertices.size(), c.vertices) << c.name;
+        ASSERT_EQ(m.indices.size(), 6u) << c.name;
+        for (size_t t = 0; t < 2; ++t) {
+            const auto& a = m.vertices[m.indices[t * 3]];
+            const Vec3 geometric =
+                Vec3::cross(m.vertices[m.indices[t * 3 + 1]].position - a.position,
+                            m.vertices[m.indices[t * 3 + 2]].position - a.position)
+                    .normalized();
+            for (size_t k = 0; k < 3; ++k)
+                EXPECT_NEAR(Vec3::dot(m.vertices[m.indices[t * 3 + k]].normal, geometric), 1.0f,
+                            1e-5f)
+                    << c.name << " triangle " << t;
+        }
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/program_cache.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -47,6 +48,29 @@ std::vector<char> readAll(const fs::path& file) {
 void writeAll(const fs::path& file, const std::vector<char>& bytes) {
     std::ofstream(file, std::ios::binary | std::ios::trunc)
         .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The driver counts the CPUs a process may use: a start pinned to fewer sees another driver,
+// which would refuse the other start's binaries, so it looks for files of its own.
+TEST(ProgramCache, AStartPinnedToFewerCpusKeepsProgramsApart) {
+    CROSSWAY_NEED_GL();
+    cpu_set_t all;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    if (CPU_COUNT(&all) < 2) GTEST_SKIP() << "one CPU: none fewer to pin to";
+    TempFolder folder;
+    engine::RecordingLog log;
+    ProgramCache wide(folder.path, log);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &all)) {
+            CPU_SET(cpu, &one);
+            break;
+        }
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    ProgramCache narrow(folder.path, log);
+    ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+    EXPECT_NE(wide.fileFor(kVs, kFs, "test"), narrow.fileFor(kVs, kFs, "test"));
 }
 
 TEST(ProgramCache, AProgramSavedIsLinkedFromItsBinaryNextTime) {

@@ -203,6 +203,30 @@ TEST_F(Drawing, FilledImagesShowOnlyTheirShare) {
     }
 }
 
+// An empty fill (a loading bar at its start) has nothing to show: its picture waits until
+// the fill has a share, and then it is painted and drawn.
+TEST_F(Drawing, AnEmptyFillPaintsNoPictureUntilItHasAShare) {
+    world.engine.spriteArt().add("test/fill", [] {
+        engine::SpritePixels p{4, 4, {}, 0};
+        for (int i = 0; i < 16; ++i) p.rgba.insert(p.rgba.end(), {230, 20, 20, 255});
+        return p;
+    });
+    engine::GameObject& canvas = world.canvas("c");
+    engine::Image& img = panel(canvas, {0, 0, 1080, 1920}, Color::white());
+    img.setSprite({"test/fill"});
+    img.type = engine::ImageType::Filled;
+    img.fillMethod = engine::FillMethod::Horizontal;
+    img.setFillAmount(0);
+    Frame empty = draw();
+    EXPECT_TRUE(world.engine.spriteArt().painted().empty());
+    EXPECT_FALSE(mostlyRed(empty.mean(0.05f, 0.4f, 0.15f, 0.6f)));
+    img.setFillAmount(0.5f);
+    Frame half = draw();
+    EXPECT_EQ(world.engine.spriteArt().painted(), std::vector<std::string>{"test/fill"});
+    EXPECT_TRUE(mostlyRed(half.mean(0.05f, 0.4f, 0.15f, 0.6f)));
+    EXPECT_FALSE(mostlyRed(half.mean(0.85f, 0.4f, 0.95f, 0.6f)));
+}
+
 TEST_F(Drawing, SpritesDrawUprightAndUnknownOnesAsPlainColour) {
     // Rows from the top: red over blue.
     world.engine.spriteArt().add("test/halves", [] {
@@ -321,17 +345,17 @@ TEST_F(Drawing, WhatTheCameraCannotSeeIsNotDrawnAndTheFrameIsTheSame) {
 }
 
 TEST_F(Drawing, ASlicedSpriteDrawsAsTheSamePictureUnslicedAtItsOwnSize) {
-    // 40 × 40, border 12: a blend down a rounded card with a light line inside its rim.
+    // 48 × 40, border 12: a blend down a rounded card with a light line inside its rim.
     world.engine.spriteArt().add("test/card", [] {
-        engine::SpritePixels p{40, 40, {}, 12};
+        engine::SpritePixels p{48, 40, {}, 12};
         for (int y = 0; y < 40; ++y)
-            for (int x = 0; x < 40; ++x) {
+            for (int x = 0; x < 48; ++x) {
                 const float dx =
-                    std::max({0.0f, 9.5f - static_cast<float>(x), static_cast<float>(x) - 30.5f});
+                    std::max({0.0f, 9.5f - static_cast<float>(x), static_cast<float>(x) - 38.5f});
                 const float dy =
                     std::max({0.0f, 9.5f - static_cast<float>(y), static_cast<float>(y) - 30.5f});
                 const float out = std::sqrt(dx * dx + dy * dy) - 8.5f;
-                const bool line = x == 3 || x == 36 || y == 3 || y == 36;
+                const bool line = x == 3 || x == 44 || y == 3 || y == 36;
                 auto g = static_cast<uint8_t>(line ? 250 : 220 - 3 * y);
                 auto a = static_cast<uint8_t>(std::clamp(0.5f - out, 0.0f, 1.0f) * 255);
                 p.rgba.insert(p.rgba.end(), {static_cast<uint8_t>(g / 2), g, 90, a});
@@ -341,7 +365,7 @@ TEST_F(Drawing, ASlicedSpriteDrawsAsTheSamePictureUnslicedAtItsOwnSize) {
     engine::GameObject& canvas = world.canvas("c");
     // A canvas unit to a pixel, as a sliced sprite's corners are in canvas units.
     canvas.getComponent<engine::Canvas>()->referenceResolution = {108, 192};
-    engine::Image& card = panel(canvas, {20, 70, 40, 40}, Color{0.9f, 0.8f, 1, 0.8f});
+    engine::Image& card = panel(canvas, {20, 70, 48, 40}, Color{0.9f, 0.8f, 1, 0.8f});
     card.setSprite({"test/card"});
     Frame whole = draw();
     card.type = engine::ImageType::Sliced;

@@ -13,7 +13,7 @@ namespace engine {
 
 struct MeshVertex {
     Vec3 position;
-    Vec3 normal;  ///< the face's normal: every triangle has vertices of its own
+    Vec3 normal;  ///< the face's normal: no vertex is shared by two faces
     Color color;
 };
 

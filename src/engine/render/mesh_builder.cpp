@@ -64,13 +64,33 @@ void MeshBuilder::triangle(Vec3 a, Vec3 b, Vec3 c, Color color) {
 }
 
 void MeshBuilder::quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Color color) {
-    triangle(a, b, c, color);
-    triangle(a, c, d, color);
+    quad(a, b, c, d, color, color, color, color);
 }
 
 void MeshBuilder::quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Color ca, Color cb, Color cc, Color cd) {
+    const size_t before = mesh_.vertices.size();
     emit(a, b, c, ca, cb, cc);
     emit(a, c, d, ca, cc, cd);
+    // A flat quad's two triangles share the corners of their common edge: a third fewer
+    // vertices to shade.
+    if (mesh_.vertices.size() != before + 6 ||
+        mesh_.vertices[before].normal != mesh_.vertices[before + 3].normal)
+        return;
+    const auto base = static_cast<uint32_t>(before);
+    auto same = [](const MeshVertex& p, const MeshVertex& q) {
+        return p.position == q.position && p.normal == q.normal && p.color == q.color;
+    };
+    uint32_t* second = &mesh_.indices[mesh_.indices.size() - 3];
+    size_t kept = before + 3;
+    for (size_t k = 0; k < 3; ++k) {
+        const MeshVertex v = mesh_.vertices[before + 3 + k];
+        uint32_t at = static_cast<uint32_t>(kept);
+        for (uint32_t j = 0; j < 3; ++j)
+            if (same(v, mesh_.vertices[before + j])) at = base + j;
+        if (at == kept) mesh_.vertices[kept++] = v;
+        second[k] = at;
+    }
+    mesh_.vertices.resize(kept);
 }
 
 void MeshBuilder::box(Vec3 center, Vec3 size, Color color, unsigned faces) {

@@ -1,7 +1,8 @@
 #pragma once
 // MeshBuilder: appends flat-shaded parts (boxes, tapered boxes, cylinders, cones, balls, quads)
-// to a Mesh. Every triangle gets vertices of its own carrying the face normal, so edges stay
-// crisp. Parts are given in their own space and placed by the builder's current pose.
+// to a Mesh. Every face gets vertices of its own carrying its normal, so edges stay crisp (a
+// flat quad's two triangles share theirs). Parts are given in their own space and placed by the
+// builder's current pose.
 //
 //   engine::Mesh mesh;
 //   engine::MeshBuilder b(mesh);
