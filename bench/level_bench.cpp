@@ -50,6 +50,33 @@ double ms(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
+// The bot's taps as the window's presses: each tap down for one tick, up the next.
+class BotFinger {
+public:
+    BotFinger(int width, int height) : width_(width), height_(height) {}
+
+    /// This frame's tap, pressed; gives what the bot did since the last frame.
+    std::vector<std::string> play(AutoPlayer& bot, engine::Engine& engine, int64_t frame) {
+        std::optional<engine::Vec2> tap = bot.decide(engine, frame);
+        std::vector<std::string> events = bot.takeEvents();
+        if (held_) {
+            engine.input().releaseAt(at_);
+            held_ = false;
+        }
+        if (tap) {
+            at_ = {tap->x * static_cast<float>(width_), (1 - tap->y) * static_cast<float>(height_)};
+            engine.input().pressAt(at_);
+            held_ = true;
+        }
+        return events;
+    }
+
+private:
+    int width_, height_;
+    bool held_ = false;
+    engine::Vec2 at_{};
+};
+
 // One level played by the bot; `frame` runs after each tick (drawing, in a window).
 struct LevelRun {
     std::vector<double> frames, floors;  // ms
@@ -74,22 +101,11 @@ LevelRun playOneLevel(int width, int height, AfterTick afterTick) {
     const int loadsAtStart = engine.sceneManager().loadCount(content::kGameScene);
 
     AutoPlayer bot;
-    bool held = false;
-    engine::Vec2 at{};
+    BotFinger finger(width, height);
     for (int64_t frame = 1; frame <= kMostFrames; ++frame) {
         auto t0 = Clock::now();
-        std::optional<engine::Vec2> tap = bot.decide(engine, frame);
-        for (std::string& e : bot.takeEvents()) run.botEvents.push_back(std::move(e));
-        engine::Input& input = engine.input();
-        if (held) {
-            input.releaseAt(at);
-            held = false;
-        }
-        if (tap) {
-            at = {tap->x * static_cast<float>(width), (1 - tap->y) * static_cast<float>(height)};
-            input.pressAt(at);
-            held = true;
-        }
+        for (std::string& e : finger.play(bot, engine, frame))
+            run.botEvents.push_back(std::move(e));
         engine.tick(kFrame);
         double floor = afterTick(engine);
         run.frames.push_back(ms(Clock::now() - t0) - floor);
@@ -212,18 +228,9 @@ void LongSessionInAWindow(benchmark::State& state) {
         content::registerAll(engine);
         engine.sceneManager().loadSceneNow(content::kLoadingScene);
         AutoPlayer bot;
-        bool held = false;
-        engine::Vec2 at{};
+        BotFinger finger(w, h);
         for (int64_t frame = 1; frame <= frames; ++frame) {
-            std::optional<engine::Vec2> tap = bot.decide(engine, frame);
-            bot.takeEvents();
-            if (held) engine.input().releaseAt(at);
-            held = false;
-            if (tap) {
-                at = {tap->x * static_cast<float>(w), (1 - tap->y) * static_cast<float>(h)};
-                engine.input().pressAt(at);
-                held = true;
-            }
+            finger.play(bot, engine, frame);
             engine.tick(kFrame);
             renderer->draw(engine, w, h);
             window->present();
@@ -268,20 +275,11 @@ void SceneLoadFrames(benchmark::State& state) {
         content::registerAll(engine);
         engine.sceneManager().loadSceneNow(content::kLoadingScene);
         AutoPlayer bot;
-        bool held = false;
-        engine::Vec2 at{};
+        BotFinger finger(w, h);
         for (int64_t frame = 1; frame <= kMostFrames && loads.size() < 2; ++frame) {
             const int before = engine.sceneManager().loadCount(content::kGameScene);
             auto t0 = Clock::now();
-            std::optional<engine::Vec2> tap = bot.decide(engine, frame);
-            bot.takeEvents();
-            if (held) engine.input().releaseAt(at);
-            held = false;
-            if (tap) {
-                at = {tap->x * static_cast<float>(w), (1 - tap->y) * static_cast<float>(h)};
-                engine.input().pressAt(at);
-                held = true;
-            }
+            finger.play(bot, engine, frame);
             engine.tick(kFrame);
             renderer->draw(engine, w, h);
             window->present();
