@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/gl_window.h"
+#include "platform/renderer.h"
 
 namespace bench {
 
@@ -29,6 +30,15 @@ inline std::unique_ptr<platform::GlWindow> openFrameWindow(benchmark::State& sta
     auto window = platform::GlWindow::open(o, error);
     if (!window) state.SkipWithError(("no GLES context: " + error).c_str());
     return window;
+}
+
+/// The game's renderer in the current context; none, with the benchmark skipped saying why,
+/// when it does not build.
+inline std::unique_ptr<platform::Renderer> openFrameRenderer(benchmark::State& state,
+                                                             engine::Log& log) {
+    auto renderer = platform::Renderer::create(log);
+    if (!renderer) state.SkipWithError("the renderer did not build");
+    return renderer;
 }
 
 /// CPU time the whole process has used (every thread: the driver's rasterizer threads too), in

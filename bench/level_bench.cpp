@@ -157,11 +157,8 @@ void WholeLevelInAWindow(benchmark::State& state) {
     auto window = bench::openFrameWindow(state, kW, kH);
     if (!window) return;
     engine::NullLog log;
-    auto renderer = platform::Renderer::create(log);
-    if (!renderer) {
-        state.SkipWithError("the renderer did not build");
-        return;
-    }
+    auto renderer = bench::openFrameRenderer(state, log);
+    if (!renderer) return;
     const int w = window->drawableWidth(), h = window->drawableHeight();
     LevelRun run;
     for (auto _ : state)
@@ -199,11 +196,8 @@ void LongSessionInAWindow(benchmark::State& state) {
     auto window = bench::openFrameWindow(state, kWindowW, kWindowH);
     if (!window) return;
     engine::NullLog log;
-    auto renderer = platform::Renderer::create(log);
-    if (!renderer) {
-        state.SkipWithError("the renderer did not build");
-        return;
-    }
+    auto renderer = bench::openFrameRenderer(state, log);
+    if (!renderer) return;
     const int w = window->drawableWidth(), h = window->drawableHeight();
     double rssEarly = 0, rssMid = 0, rssEnd = 0;
     auto sample = [&](const char* at, double& rss) {
@@ -257,11 +251,8 @@ void SceneLoadFrames(benchmark::State& state) {
     auto window = bench::openFrameWindow(state, kWindowW, kWindowH);
     if (!window) return;
     engine::NullLog log;
-    auto renderer = platform::Renderer::create(log);
-    if (!renderer) {
-        state.SkipWithError("the renderer did not build");
-        return;
-    }
+    auto renderer = bench::openFrameRenderer(state, log);
+    if (!renderer) return;
     const int w = window->drawableWidth(), h = window->drawableHeight();
     std::vector<double> frames;
     std::vector<size_t> loads;  // the frames that loaded the game scene

@@ -22,6 +22,7 @@
 #include "engine/services/log.h"
 #include "engine/services/random.h"
 #include "engine/services/screen.h"
+#include "frame_window.h"
 #include "game/GameManager.h"
 #include "game/infoGetter.h"
 #include "platform/baseline.h"
@@ -157,11 +158,8 @@ void BusiestLevelWithCrashAndClear(benchmark::State& state) {
     content::registerAll(engine);
     engine.sceneManager().loadSceneNow(content::kGameScene);
     for (int i = 0; i < 300; ++i) engine.tick(kFrame);
-    auto renderer = platform::Renderer::create(log);
-    if (!renderer) {
-        state.SkipWithError("the renderer did not build");
-        return;
-    }
+    auto renderer = bench::openFrameRenderer(state, log);
+    if (!renderer) return;
     GameManager* gm = engine.scene().findObjectOfType<GameManager>();
     if (!gm || !gm->clearPop) {
         state.SkipWithError("no level controller");

@@ -203,11 +203,8 @@ void BusiestLevelFrame(benchmark::State& state) {
         state.SkipWithError(inPlay ? "the press did not start play" : "play started");
         return;
     }
-    auto renderer = platform::Renderer::create(log);
-    if (!renderer) {
-        state.SkipWithError("the renderer did not build");
-        return;
-    }
+    auto renderer = bench::openFrameRenderer(state, log);
+    if (!renderer) return;
     for (int i = 0; i < 3; ++i) {  // uploads and first-use costs out of the way
         renderer->draw(engine, w, h);
         renderer->replayLastFrame();
